@@ -1,0 +1,205 @@
+#include "keystroke.h"
+#include "keystroke_rules.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/select.h>
+#include <unistd.h>
+
+namespace {
+
+int open_terminal() {
+    return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+int get_mode(int fd, termios *mode) {
+    return ::tcgetattr(fd, mode);
+}
+
+// TCSANOW, not TCSAFLUSH: flushing would throw away the keys typed ahead, which must count.
+int set_mode(int fd, const termios *mode) {
+    return ::tcsetattr(fd, TCSANOW, mode);
+}
+
+int wait_readable(int fd, int timeout_ms) {
+#ifdef __APPLE__
+    // poll() does not work on terminal devices on macOS; select() does.
+    if (fd >= FD_SETSIZE) {
+        errno = EBADF;
+        return -1;
+    }
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(fd, &ready);
+    timeval timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+    return ::select(fd + 1, &ready, nullptr, nullptr, &timeout);
+#else
+    pollfd ready{fd, POLLIN, 0};
+    return ::poll(&ready, 1, timeout_ms);
+#endif
+}
+
+// One byte at a time: a terminal's queue cannot be pushed back into, so whatever follows the
+// keystroke must never be read.
+ssize_t read_byte(int fd, unsigned char *byte) {
+    return ::read(fd, byte, 1);
+}
+
+int close_terminal(int fd) {
+    return ::close(fd);
+}
+
+template <typename Call> auto retry_interrupted(Call call) {
+    for (;;) {
+        const auto result = call();
+        if (!(result < 0 && errno == EINTR)) return result;
+    }
+}
+
+// --- Putting the mode back when a signal comes during the wait ---
+
+constexpr int watched_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGCONT};
+constexpr std::size_t watched_count = sizeof watched_signals / sizeof watched_signals[0];
+
+// What the handlers need, filled in before they are installed. Signal handlers can reach
+// nothing else, so this is the one piece of state kept outside the wait itself.
+struct Waiting {
+    int fd;
+    termios saved;
+    termios reading;
+    const TerminalCalls *calls;
+    struct sigaction previous[watched_count];
+    bool installed[watched_count];
+    struct sigaction handler;
+    sigset_t mask;
+};
+Waiting waiting;
+
+void put_mode(const termios &mode) {
+    const int saved_errno = errno;
+    retry_interrupted([&] { return waiting.calls->set_mode(waiting.fd, &mode); });
+    errno = saved_errno;
+}
+
+// Only async-signal-safe calls from here on.
+void on_signal(int signal_number) {
+    const int saved_errno = errno;
+    if (signal_number == SIGCONT) { // back in the foreground: read in the wait's mode again
+        put_mode(waiting.reading);
+    } else if (signal_number == SIGTSTP) {
+        put_mode(waiting.saved);
+        ::signal(SIGTSTP, SIG_DFL);
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTSTP);
+        ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+        ::raise(SIGTSTP); // stops here until continued
+        ::sigaction(SIGTSTP, &waiting.handler, nullptr);
+        put_mode(waiting.reading);
+    } else {
+        put_mode(waiting.saved);
+        // Blocked until this handler returns, then it ends the process by the same signal.
+        ::signal(signal_number, SIG_DFL);
+        ::raise(signal_number);
+    }
+    errno = saved_errno;
+}
+
+void install_handlers() {
+    waiting.handler = {};
+    waiting.handler.sa_handler = on_signal;
+    waiting.handler.sa_mask = waiting.mask;
+    waiting.handler.sa_flags = 0; // no SA_RESTART: the calls retry on EINTR themselves
+    for (std::size_t i = 0; i < watched_count; ++i) {
+        ::sigaction(watched_signals[i], nullptr, &waiting.previous[i]);
+        // A signal the parent chose to ignore (nohup, a background job) stays ignored.
+        waiting.installed[i] =
+            watched_signals[i] == SIGCONT || waiting.previous[i].sa_handler != SIG_IGN;
+        if (waiting.installed[i]) ::sigaction(watched_signals[i], &waiting.handler, nullptr);
+    }
+}
+
+void remove_handlers() {
+    for (std::size_t i = 0; i < watched_count; ++i)
+        if (waiting.installed[i]) ::sigaction(watched_signals[i], &waiting.previous[i], nullptr);
+}
+
+// A lone Escape is told from the start of a sequence only by the time until the next byte.
+// Terminals write a whole key in one burst, so its bytes arrive within microseconds locally and
+// within one packet remotely; 10 ms is well clear of that, yet far below what a person notices.
+int read_keystroke(int fd, const TerminalCalls &calls) {
+    unsigned char keys[max_keystroke_length];
+    std::size_t count = 0;
+    for (;;) {
+        if (count > 0) {
+            const int ready = calls.wait_readable(fd, keystroke_grace_ms);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) break; // nothing more came: the bytes so far are the whole key
+        }
+        const ssize_t got = calls.read_byte(fd, &keys[count]);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break; // hang-up or a failing terminal
+        if (keystroke_length(keys, ++count) != 0) break;
+    }
+    return count == 0 ? key_eof : keys[0];
+}
+
+} // namespace
+
+const TerminalCalls system_terminal_calls = {open_terminal, get_mode,  set_mode,
+                                             wait_readable, read_byte, close_terminal};
+
+termios keystroke_mode(termios mode) {
+    mode.c_iflag = 0; // no break, parity, CR/NL or flow-control handling of input
+    mode.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHOE | ECHOK | ECHONL | ISIG | IEXTEN);
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    return mode;
+}
+
+int wait_for_keystroke_on(int fd, const TerminalCalls &calls) {
+    termios saved;
+    if (retry_interrupted([&] { return calls.get_mode(fd, &saved); }) != 0) return key_eof;
+    waiting.fd = fd;
+    waiting.saved = saved;
+    waiting.reading = keystroke_mode(saved);
+    waiting.calls = &calls;
+    sigemptyset(&waiting.mask);
+    for (int signal_number : watched_signals) sigaddset(&waiting.mask, signal_number);
+
+    // The watched signals are held off while the handlers and the mode change together, so none
+    // can find one without the other.
+    sigset_t outside;
+    ::sigprocmask(SIG_BLOCK, &waiting.mask, &outside);
+    install_handlers();
+    const bool changed =
+        retry_interrupted([&] { return calls.set_mode(fd, &waiting.reading); }) == 0;
+    int key = key_eof;
+    if (changed) {
+        ::sigprocmask(SIG_SETMASK, &outside, nullptr);
+        key = read_keystroke(fd, calls);
+        ::sigprocmask(SIG_BLOCK, &waiting.mask, nullptr);
+        put_mode(saved); // a terminal that is gone cannot be put back: nothing more to do
+    }
+    remove_handlers();
+    ::sigprocmask(SIG_SETMASK, &outside, nullptr);
+    return key;
+}
+
+int wait_for_keystroke(const TerminalCalls &calls) {
+    const int fd = retry_interrupted([&] { return calls.open_terminal(); });
+    if (fd < 0) return key_eof;
+    const int key = wait_for_keystroke_on(fd, calls);
+    calls.close_terminal(fd);
+    return key;
+}
+
+int wait_for_keystroke() {
+    return wait_for_keystroke(system_terminal_calls);
+}
+
+void keep_output_failures_quiet() {
+    ::signal(SIGPIPE, SIG_IGN);
+}

@@ -1,0 +1,222 @@
+// The built program, driven through a pseudo-terminal the test makes, as a person would use it.
+
+#include "pty_session.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string screen = "Hello World\r\n9\r\nPress ENTER TO Exit\r\n";
+const std::string file_text = "Hello World\n9\nPress ENTER TO Exit\n";
+
+Launch greeting(std::vector<std::string> arguments = {}) {
+    Launch launch;
+    launch.argv = {GREETING_PATH};
+    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
+    return launch;
+}
+
+bool same_mode(const termios &a, const termios &b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// Ends the session with `key` once it is waiting, and checks the exit and the terminal after.
+void press_and_expect_exit(PtySession &session, const std::string &key) {
+    ASSERT_TRUE(session.wait_for_reading_mode()) << "never started to wait for the key";
+    session.type(key);
+    const auto status = session.wait_exit();
+    ASSERT_TRUE(status) << "still waiting after " << printable(key);
+    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
+    EXPECT_TRUE(same_mode(session.mode(), session.initial_mode())) << "terminal mode not restored";
+}
+
+TEST(Greeting, ShowsThreeLinesThenWaitsForAKey) {
+    PtySession session(greeting());
+    EXPECT_EQ(session.screen_until("Exit\r\n"), screen);
+    ASSERT_TRUE(session.wait_for_reading_mode());
+    EXPECT_FALSE(session.wait_exit(300ms)) << "ended without a key";
+    session.type(keys::enter);
+    const auto status = session.wait_exit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
+    EXPECT_EQ(session.screen_after(50ms), screen) << "something was written after the prompt";
+    EXPECT_EQ(session.error_file(), "");
+}
+
+struct KeyCase {
+    const char *name;
+    std::string bytes;
+};
+
+void PrintTo(const KeyCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class AnyKey : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(AnyKey, EndsTheWaitWholeAndUnechoed) {
+    PtySession session(greeting());
+    session.screen_until("Exit\r\n");
+    press_and_expect_exit(session, GetParam().bytes);
+    EXPECT_EQ(session.screen_after(20ms), screen) << "the key was echoed";
+    EXPECT_EQ(printable(session.queued_input()), "") << "part of the key was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AnyKey,
+    testing::Values(KeyCase{"enter", keys::enter}, KeyCase{"space", keys::space},
+                    KeyCase{"escape", keys::escape}, KeyCase{"letter", keys::letter},
+                    KeyCase{"up", keys::up}, KeyCase{"f1", keys::f1}, KeyCase{"f5", keys::f5},
+                    KeyCase{"ctrl_c", keys::ctrl_c}, KeyCase{"ctrl_backslash", "\x1c"},
+                    KeyCase{"ctrl_z", "\x1a"}, KeyCase{"ctrl_s", "\x13"},
+                    KeyCase{"ctrl_right", "\x1b[1;5C"}, KeyCase{"alt_x", "\x1bx"},
+                    KeyCase{"alt_up", "\x1b\x1b[A"}, KeyCase{"linux_f1", "\x1b[[A"},
+                    KeyCase{"rxvt_shift_f1", "\x1b[23$"}, KeyCase{"e_acute", "\xc3\xa9"},
+                    KeyCase{"emoji", "\xf0\x9f\x98\x80"}),
+    [](const testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
+
+struct FollowCase {
+    const char *name;
+    std::string key, next;
+};
+
+void PrintTo(const FollowCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class NextKey : public testing::TestWithParam<FollowCase> {};
+
+TEST_P(NextKey, StaysQueuedForTheNextReader) {
+    PtySession session(greeting());
+    session.screen_until("Exit\r\n");
+    press_and_expect_exit(session, GetParam().key + GetParam().next);
+    EXPECT_EQ(printable(session.queued_input()), printable(GetParam().next));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NextKey,
+                         testing::Values(FollowCase{"letter_letter", "a", "b"},
+                                         FollowCase{"enter_line", "\r", "ls\r"},
+                                         FollowCase{"arrow_letter", keys::up, "x"},
+                                         FollowCase{"f5_arrow", keys::f5, keys::up},
+                                         FollowCase{"character_letter", "\xc3\xa9", "z"},
+                                         FollowCase{"alt_letter_letter", "\x1bq", "w"}),
+                         [](const testing::TestParamInfo<FollowCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Greeting, KeyTypedAheadEndsTheWaitAtOnce) {
+    PtySession session(greeting());
+    session.type("x"); // before the program has even written its first line
+    const auto status = session.wait_exit();
+    ASSERT_TRUE(status) << "the key typed ahead was lost";
+    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
+    EXPECT_TRUE(same_mode(session.mode(), session.initial_mode()));
+    EXPECT_EQ(session.queued_input(), "");
+}
+
+TEST(Greeting, IgnoresItsArguments) {
+    PtySession session(greeting({"--help", "-x", "", "extra words"}));
+    EXPECT_EQ(session.screen_until("Exit\r\n"), screen);
+    press_and_expect_exit(session, keys::enter);
+}
+
+struct InputCase {
+    const char *name;
+    Stream input;
+    std::string text;
+};
+
+void PrintTo(const InputCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class RedirectedInput : public testing::TestWithParam<InputCase> {};
+
+TEST_P(RedirectedInput, StillWaitsForTheTerminal) {
+    Launch launch = greeting();
+    launch.input = GetParam().input;
+    launch.input_text = GetParam().text;
+    PtySession session(launch);
+    EXPECT_EQ(session.screen_until("Exit\r\n"), screen);
+    ASSERT_TRUE(session.wait_for_reading_mode());
+    if (GetParam().input == Stream::pipe) session.send_input_pipe("more\n", true);
+    EXPECT_FALSE(session.wait_exit(300ms)) << "standard input ended the wait";
+    press_and_expect_exit(session, keys::space);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, RedirectedInput,
+                         testing::Values(InputCase{"file", Stream::file, "\n\n\n"},
+                                         InputCase{"empty_file", Stream::file, ""},
+                                         InputCase{"pipe", Stream::pipe, "\n"},
+                                         InputCase{"null", Stream::null, ""},
+                                         InputCase{"closed", Stream::closed, ""}),
+                         [](const testing::TestParamInfo<InputCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Greeting, WithoutATerminalWritesTheLinesAndEndsAtOnce) {
+    Launch launch = greeting();
+    launch.controlling_terminal = false;
+    launch.input = Stream::null;
+    launch.output = Stream::file;
+    PtySession session(launch);
+    const auto status = session.wait_exit();
+    ASSERT_TRUE(status) << "waited although there is no terminal";
+    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
+    EXPECT_EQ(session.output_file(), file_text);
+    EXPECT_EQ(session.error_file(), "");
+}
+
+TEST(Greeting, OutputToAFileHoldsTheNumberBeforeTheWaitAndThePromptByExit) {
+    Launch launch = greeting();
+    launch.output = Stream::file;
+    PtySession session(launch);
+    ASSERT_TRUE(session.wait_for_reading_mode());
+    EXPECT_EQ(session.output_file(), "Hello World\n9\n");
+    press_and_expect_exit(session, keys::enter);
+    EXPECT_EQ(session.output_file(), file_text);
+    EXPECT_EQ(session.screen_after(20ms), "") << "nothing may reach the terminal";
+}
+
+TEST(Greeting, OutputToAPipeHoldsExactlyTheThreeLines) {
+    Launch launch = greeting();
+    launch.output = Stream::pipe;
+    PtySession session(launch);
+    press_and_expect_exit(session, keys::enter);
+    EXPECT_EQ(session.read_output_pipe(), file_text);
+}
+
+struct FailingOutputCase {
+    const char *name;
+    Stream output;
+    bool reader_gone;
+};
+
+void PrintTo(const FailingOutputCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class FailingOutput : public testing::TestWithParam<FailingOutputCase> {};
+
+TEST_P(FailingOutput, IsSilentAndStillWaits) {
+    Launch launch = greeting();
+    launch.output = GetParam().output;
+    launch.close_output_pipe = GetParam().reader_gone;
+    PtySession session(launch);
+    press_and_expect_exit(session, keys::enter);
+    EXPECT_EQ(session.error_file(), "");
+    EXPECT_EQ(session.screen_after(20ms), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FailingOutput,
+                         testing::Values(FailingOutputCase{"full", Stream::full, false},
+                                         FailingOutputCase{"closed", Stream::closed, false},
+                                         FailingOutputCase{"broken_pipe", Stream::pipe, true}),
+                         [](const testing::TestParamInfo<FailingOutputCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace

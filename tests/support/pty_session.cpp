@@ -1,0 +1,283 @@
+#include "pty_session.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string &what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const char *stream_file(int target) {
+    return target == 0 ? "/stdin" : target == 1 ? "/stdout" : "/stderr";
+}
+
+} // namespace
+
+PtySession::PtySession(const Launch &launch) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) fail("posix_openpt");
+    const std::string name = ::ptsname(master_);
+    slave_ = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave_ < 0) fail("open " + name);
+    winsize size{24, 80, 0, 0};
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    ::tcgetattr(slave_, &initial_);
+
+    char directory[] = "/tmp/pty-session-XXXXXX";
+    if (::mkdtemp(directory) == nullptr) fail("mkdtemp");
+    directory_ = directory;
+
+    Stream streams[3] = {launch.input, launch.output, launch.error};
+    int child_pipe[3] = {-1, -1, -1};
+    for (int target = 0; target < 3; ++target) {
+        if (streams[target] == Stream::file && target == 0) {
+            std::ofstream(directory_ + stream_file(0), std::ios::binary) << launch.input_text;
+        }
+        if (streams[target] != Stream::pipe) continue;
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) fail("pipe");
+        if (target == 0) {
+            child_pipe[0] = ends[0];
+            input_pipe_ = ends[1];
+        } else {
+            child_pipe[target] = ends[1];
+            output_pipe_ = ends[0];
+            if (launch.close_output_pipe) { // no reader left at all when the program starts
+                ::close(output_pipe_);
+                output_pipe_ = -1;
+            }
+        }
+    }
+
+    std::vector<std::string> environment;
+    for (char **entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    for (const std::string &entry : launch.extra_environment) environment.push_back(entry);
+    std::vector<char *> envp, argv;
+    for (std::string &entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> arguments = launch.argv;
+    for (std::string &argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const std::string files = directory_;
+
+    pid_ = ::fork();
+    if (pid_ < 0) fail("fork");
+    if (pid_ == 0) {
+        ::setsid();
+        int terminal = -1;
+        if (launch.controlling_terminal) {
+            terminal = ::open(name.c_str(), O_RDWR); // a session leader's first terminal
+            ::ioctl(terminal, TIOCSCTTY, 0);         // the BSDs need asking
+        }
+        // Everything goes above 2 first, so no source is overwritten by another's dup2.
+        int sources[3];
+        for (int target = 0; target < 3; ++target) {
+            int source = -1;
+            switch (streams[target]) {
+            case Stream::terminal:
+                source = terminal;
+                break;
+            case Stream::file:
+                source = ::open((files + stream_file(target)).c_str(),
+                                target == 0 ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                break;
+            case Stream::pipe:
+                source = child_pipe[target];
+                break;
+            case Stream::null:
+                source = ::open("/dev/null", O_RDWR);
+                break;
+            case Stream::full:
+                source = ::open("/dev/full", O_RDWR);
+                break;
+            case Stream::closed:
+                break;
+            }
+            sources[target] = source < 0 ? -1 : ::fcntl(source, F_DUPFD, 10);
+        }
+        for (int target = 0; target < 3; ++target) {
+            if (sources[target] >= 0)
+                ::dup2(sources[target], target);
+            else
+                ::close(target);
+        }
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+            ::signal(signal_number, SIG_DFL);
+        for (int signal_number : launch.ignored_signals) ::signal(signal_number, SIG_IGN);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    for (int fd : child_pipe)
+        if (fd >= 0) ::close(fd);
+    if (streams[0] == Stream::pipe && !launch.input_text.empty())
+        send_input_pipe(launch.input_text, false);
+}
+
+PtySession::~PtySession() {
+    if (pid_ > 0 && !status_) {
+        ::kill(pid_, SIGKILL);
+        int status;
+        ::waitpid(pid_, &status, 0);
+    }
+    for (int fd : {master_, slave_, input_pipe_, output_pipe_})
+        if (fd >= 0) ::close(fd);
+    for (int target = 0; target < 3; ++target) ::unlink((directory_ + stream_file(target)).c_str());
+    ::rmdir(directory_.c_str());
+}
+
+void PtySession::drain(std::chrono::milliseconds timeout) {
+    if (master_ < 0) return;
+    pollfd ready{master_, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) return;
+    char buffer[4096];
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    if (got > 0) screen_.append(buffer, static_cast<std::size_t>(got));
+}
+
+std::string PtySession::screen_until(const std::string &text, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (screen_.find(text) == std::string::npos && Clock::now() < deadline) drain(5ms);
+    return screen_;
+}
+
+std::string PtySession::screen_after(std::chrono::milliseconds settle) {
+    const auto deadline = Clock::now() + settle;
+    while (Clock::now() < deadline) drain(5ms);
+    return screen_;
+}
+
+bool PtySession::wait_for_reading_mode(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const termios now = mode();
+        if ((now.c_lflag & (ICANON | ECHO)) == 0) return true;
+        if (Clock::now() >= deadline) return false;
+        drain(1ms);
+    }
+}
+
+void PtySession::type(const std::string &bytes) {
+    if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        fail("write to the terminal");
+}
+
+std::optional<int> PtySession::wait_exit(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!status_) {
+        int status;
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            status_ = status;
+            break;
+        }
+        if (Clock::now() >= deadline) break;
+        drain(1ms);
+    }
+    return status_;
+}
+
+termios PtySession::mode() const {
+    termios now{};
+    ::tcgetattr(slave_, &now);
+    return now;
+}
+
+std::string PtySession::queued_input() {
+    termios raw = mode();
+    ::cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(slave_, TCSANOW, &raw);
+    std::string queued;
+    char buffer[256];
+    ssize_t got;
+    while ((got = ::read(slave_, buffer, sizeof buffer)) > 0)
+        queued.append(buffer, static_cast<std::size_t>(got));
+    ::tcsetattr(slave_, TCSANOW, &initial_);
+    return queued;
+}
+
+void PtySession::hang_up() {
+    drain(0ms);
+    ::close(master_);
+    master_ = -1;
+}
+
+std::string PtySession::output_file() const {
+    return read_file(directory_ + stream_file(1));
+}
+std::string PtySession::error_file() const {
+    return read_file(directory_ + stream_file(2));
+}
+
+std::string PtySession::read_output_pipe() {
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(output_pipe_, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    return text;
+}
+
+void PtySession::send_input_pipe(const std::string &bytes, bool close_after) {
+    if (!bytes.empty() && ::write(input_pipe_, bytes.data(), bytes.size()) < 0) fail("write pipe");
+    if (close_after) {
+        ::close(input_pipe_);
+        input_pipe_ = -1;
+    }
+}
+
+bool exited_with(int status, int code) {
+    return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+std::string describe_status(int status) {
+    if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return std::string("signal ") + ::strsignal(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+std::string printable(const std::string &bytes) {
+    std::string shown;
+    for (unsigned char c : bytes) {
+        if (c == '\\')
+            shown += "\\\\";
+        else if (c >= 0x20 && c < 0x7f)
+            shown += static_cast<char>(c);
+        else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", c);
+            shown += code;
+        }
+    }
+    return shown;
+}

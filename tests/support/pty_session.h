@@ -1,0 +1,100 @@
+#pragma once
+
+// Runs a program in a pseudo-terminal of its own, as a person at a terminal would, and lets a
+// test type keys, read the screen, and look at the terminal's mode and queue afterwards.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <termios.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+enum class Stream {
+    terminal, // the pseudo-terminal
+    file,     // a fresh file in the temporary directory (stdin: one holding `input_text`)
+    pipe,     // a pipe the test holds the other end of
+    null,     // /dev/null
+    full,     // /dev/full
+    closed,   // no descriptor at all
+};
+
+struct Launch {
+    std::vector<std::string> argv;
+    Stream input = Stream::terminal;
+    Stream output = Stream::terminal;
+    Stream error = Stream::file;
+    bool controlling_terminal = true; // false: a new session with no terminal at all
+    std::string input_text;           // what an input file or pipe holds
+    std::vector<int> ignored_signals; // dispositions the child starts with, as nohup sets them
+    std::vector<std::string> extra_environment;
+    bool close_output_pipe = false; // the reader of an output pipe is gone before the start
+};
+
+class PtySession {
+  public:
+    explicit PtySession(const Launch &launch);
+    ~PtySession();
+    PtySession(const PtySession &) = delete;
+    PtySession &operator=(const PtySession &) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // Everything the program has written to the terminal so far, after waiting up to `timeout`
+    // for `text` to appear in it (returns what there is if it does not).
+    std::string screen_until(const std::string &text, std::chrono::milliseconds timeout = 10s);
+    // Reads what the terminal shows for `settle` more.
+    std::string screen_after(std::chrono::milliseconds settle);
+
+    // Waits until the program has put the terminal in its reading mode: no echo, no lines.
+    bool wait_for_reading_mode(std::chrono::milliseconds timeout = 10s);
+
+    void type(const std::string &bytes);
+
+    // The wait status once the program has ended, or nothing if it has not by `timeout`.
+    std::optional<int> wait_exit(std::chrono::milliseconds timeout = 10s);
+
+    // The terminal's mode now, and the mode it had when the program started.
+    termios mode() const;
+    const termios &initial_mode() const { return initial_; }
+
+    // Bytes still queued for the next reader of the terminal.
+    std::string queued_input();
+
+    // Hangs the terminal up, as closing a terminal window does.
+    void hang_up();
+
+    std::string output_file() const; // for Stream::file output
+    std::string error_file() const;  // for Stream::file errors
+    std::string read_output_pipe();  // for Stream::pipe output, until the program closes it
+    void send_input_pipe(const std::string &bytes, bool close_after);
+    int master() const { return master_; }
+
+  private:
+    void drain(std::chrono::milliseconds timeout);
+
+    int master_ = -1;
+    int slave_ = -1; // held open so the queue outlives the program
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    termios initial_{};
+    std::string screen_;
+    std::string directory_;
+    int input_pipe_ = -1;
+    int output_pipe_ = -1;
+};
+
+// True when the wait status says the program exited normally with `code`.
+bool exited_with(int status, int code);
+std::string describe_status(int status);
+
+// Makes invisible bytes readable in failure messages.
+std::string printable(const std::string &bytes);
+
+// Keys as a terminal in its usual modes sends them.
+namespace keys {
+inline const std::string enter = "\r", space = " ", escape = "\x1b", letter = "a", up = "\x1b[A",
+                         f1 = "\x1bOP", f5 = "\x1b[15~", ctrl_c = "\x03";
+}
