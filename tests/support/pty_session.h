@@ -98,3 +98,7 @@ namespace keys {
 inline const std::string enter = "\r", space = " ", escape = "\x1b", letter = "a", up = "\x1b[A",
                          f1 = "\x1bOP", f5 = "\x1b[15~", ctrl_c = "\x03";
 }
+
+// What a person sees of terminal output: cursor-forward moves become spaces, every other
+// escape sequence and each carriage return is dropped.
+std::string visible_text(const std::string &bytes);

@@ -1,0 +1,114 @@
+// The Windows build, run under Wine inside a pseudo-terminal: Wine gives a program a console
+// only when its standard input is a terminal.
+
+#include "pty_session.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string lines = "Hello World\n9\nPress ENTER TO Exit\n";
+
+Launch under_wine(const std::string &program, std::vector<std::string> arguments = {}) {
+    Launch launch;
+    launch.argv = {WINE_PROGRAM, program};
+    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
+    launch.extra_environment = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
+                                "WINEDLLOVERRIDES=mscoree,mshtml="};
+    return launch;
+}
+
+Launch greeting(std::vector<std::string> arguments = {}) {
+    return under_wine(GREETING_EXE, std::move(arguments));
+}
+
+// Wine's console draws the text with escape sequences of its own; compare what a person sees.
+std::string shown(PtySession &session, const std::string &until) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (visible_text(session.screen_after(20ms)).find(until) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    return visible_text(session.screen_after(0ms));
+}
+
+void expect_clean_exit(PtySession &session) {
+    const auto status = session.wait_exit(60s);
+    ASSERT_TRUE(status) << "still running; the screen shows:\n"
+                        << visible_text(session.screen_after(0ms));
+    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
+}
+
+TEST(WineConsole, EventsWrittenIntoTheConsoleEndTheWaitExactly) {
+    PtySession session(under_wine(CONSOLE_INPUT_TEST_EXE));
+    const auto status = session.wait_exit(120s);
+    const std::string report = visible_text(session.screen_after(300ms));
+    ASSERT_TRUE(status) << report;
+    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status) << "\n" << report;
+    EXPECT_NE(report.find(" passed, 0 failed"), std::string::npos) << report;
+}
+
+struct KeyCase {
+    const char *name;
+    std::string bytes;
+};
+
+void PrintTo(const KeyCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class WineKey : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(WineKey, ShowsTheLinesAndEndsOnTheKey) {
+    PtySession session(greeting());
+    EXPECT_EQ(shown(session, "Exit\n"), lines);
+    EXPECT_FALSE(session.wait_exit(200ms)) << "ended before a key";
+    session.type(GetParam().bytes);
+    expect_clean_exit(session);
+    EXPECT_EQ(visible_text(session.screen_after(100ms)), lines) << "the key was echoed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WineKey,
+                         testing::Values(KeyCase{"enter", keys::enter},
+                                         KeyCase{"space", keys::space},
+                                         KeyCase{"letter", keys::letter}, KeyCase{"up", keys::up},
+                                         KeyCase{"f1", keys::f1}, KeyCase{"escape", keys::escape},
+                                         KeyCase{"ctrl_c", keys::ctrl_c}),
+                         [](const testing::TestParamInfo<KeyCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(WineGreeting, KeyTypedAheadEndsTheWaitAtOnce) {
+    PtySession session(greeting());
+    session.type("x");
+    expect_clean_exit(session);
+}
+
+TEST(WineGreeting, IgnoresItsArguments) {
+    PtySession session(greeting({"/?", "--help", "two words"}));
+    EXPECT_EQ(shown(session, "Exit\n"), lines);
+    session.type(keys::enter);
+    expect_clean_exit(session);
+}
+
+TEST(WineGreeting, OutputToAFileEndsLinesWithCarriageReturnNewline) {
+    Launch launch = greeting();
+    launch.output = Stream::file;
+    PtySession session(launch);
+    session.type(keys::enter);
+    expect_clean_exit(session);
+    EXPECT_EQ(printable(session.output_file()),
+              printable("Hello World\r\n9\r\nPress ENTER TO Exit\r\n"));
+}
+
+TEST(WineGreeting, WithoutAConsoleEndsAtOnce) {
+    Launch launch = greeting();
+    launch.controlling_terminal = false;
+    launch.input = Stream::null;
+    launch.output = Stream::file;
+    PtySession session(launch);
+    expect_clean_exit(session);
+    EXPECT_EQ(printable(session.output_file()),
+              printable("Hello World\r\n9\r\nPress ENTER TO Exit\r\n"));
+}
+
+} // namespace
