@@ -1,0 +1,235 @@
+// Sets the program's speed beside what a user would otherwise reach for, all in one run, so
+// that machine noise falls on every program alike: key-to-exit latency through a pseudo-terminal,
+// and the cost of one whole run with no terminal.
+
+#include "pty_session.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Program {
+    std::string name;
+    std::vector<std::string> argv;
+};
+
+struct Key {
+    std::string name, bytes;
+};
+
+struct Latency {
+    double median_ms, p95_ms;
+    std::string left_queued;
+};
+
+double percentile(std::vector<double> values, double fraction) {
+    std::sort(values.begin(), values.end());
+    const std::size_t index =
+        std::min(values.size() - 1, static_cast<std::size_t>(fraction * (values.size() - 1) + 0.5));
+    return values[index];
+}
+
+// From the key's bytes being written to the process having ended.
+std::optional<Latency> key_to_exit(const Program &program, const Key &key, int runs) {
+    std::vector<double> samples;
+    std::string left;
+    for (int run = 0; run < runs; ++run) {
+        Launch launch;
+        launch.argv = program.argv;
+        PtySession session(launch);
+        session.screen_until("Exit\r\n");
+        if (!session.wait_for_reading_mode()) return std::nullopt;
+        std::this_thread::sleep_for(5ms); // let it settle into its read
+        const auto start = Clock::now();
+        session.type(key.bytes);
+        int status;
+        ::waitpid(session.pid(), &status, 0);
+        const auto end = Clock::now();
+        samples.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        session.wait_exit(1s); // collects the status already reaped above
+        left = session.queued_input();
+    }
+    return Latency{percentile(samples, 0.5), percentile(samples, 0.95), printable(left)};
+}
+
+struct WholeRun {
+    double median_ms = 0;
+    long peak_rss_kib = 0;
+    std::optional<long long> instructions;
+};
+
+// One run with no terminal: a new session, input from /dev/null, output to a file.
+pid_t start_detached(const std::vector<std::string> &argv, const std::string &output) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open("/dev/null", O_WRONLY);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        std::vector<char *> args;
+        for (const std::string &arg : argv) args.push_back(const_cast<char *>(arg.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+std::optional<long long> count_instructions(const std::string &valgrind,
+                                            const std::vector<std::string> &argv) {
+    if (valgrind.empty()) return std::nullopt;
+    const std::string log = "/tmp/greeting-bench-callgrind.log";
+    std::vector<std::string> command = {valgrind, "--tool=callgrind",
+                                        "--callgrind-out-file=/dev/null", "--log-file=" + log};
+    command.insert(command.end(), argv.begin(), argv.end());
+    int status;
+    ::waitpid(start_detached(command, "/dev/null"), &status, 0);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    ::unlink(log.c_str());
+    std::smatch match;
+    const std::string all = text.str();
+    if (!std::regex_search(all, match, std::regex(R"(Collected : (\d+))"))) return std::nullopt;
+    return std::stoll(match[1]);
+}
+
+WholeRun whole_run(const Program &program, int runs, const std::string &valgrind) {
+    WholeRun result;
+    std::vector<double> samples;
+    const std::string output = "/tmp/greeting-bench-output";
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        const pid_t pid = start_detached(program.argv, output);
+        int status;
+        rusage usage{};
+        ::wait4(pid, &status, 0, &usage);
+        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        result.peak_rss_kib = std::max(result.peak_rss_kib, usage.ru_maxrss);
+    }
+    ::unlink(output.c_str());
+    result.median_ms = percentile(samples, 0.5);
+    result.instructions = count_instructions(valgrind, program.argv);
+    return result;
+}
+
+std::string ratio(double ours, double theirs) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", theirs > 0 ? ours / theirs : 0.0);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s GREETING STDIO_PEER SHELL [VALGRIND] [RUNS]\n", argv[0]);
+        return 2;
+    }
+    const std::string valgrind = argc > 4 ? argv[4] : "";
+    const int runs = argc > 5 ? std::atoi(argv[5]) : 30;
+    const std::string shell_line =
+        "printf 'Hello World\\n9\\nPress ENTER TO Exit\\n'; read -rsn1 </dev/tty";
+    const std::vector<Program> programs = {
+        {"greeting", {argv[1]}},
+        {"C stdio peer", {argv[2]}},
+        {"shell read -rsn1", {argv[3], "-c", shell_line}},
+    };
+    const std::vector<Key> keys = {{"letter", "a"}, {"arrow", "\x1b[A"}, {"lone Escape", "\x1b"}};
+
+    char date[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
+    std::printf("greeting benchmark, %s, %ld cores, %d runs per latency figure\n\n", date,
+                ::sysconf(_SC_NPROCESSORS_ONLN), runs);
+
+    std::printf("Key to exit (ms)        %-14s %8s %8s  %s\n", "key", "median", "p95",
+                "left queued");
+    std::vector<std::vector<std::optional<Latency>>> latency;
+    for (const Program &program : programs) {
+        latency.emplace_back();
+        for (const Key &key : keys) {
+            const auto figure = key_to_exit(program, key, runs);
+            latency.back().push_back(figure);
+            if (figure)
+                std::printf("  %-21s %-14s %8.2f %8.2f  \"%s\"\n", program.name.c_str(),
+                            key.name.c_str(), figure->median_ms, figure->p95_ms,
+                            figure->left_queued.c_str());
+            else
+                std::printf("  %-21s %-14s   never waited for the key\n", program.name.c_str(),
+                            key.name.c_str());
+        }
+    }
+
+    std::printf("\nWhole run, no terminal   %14s %12s %14s\n", "instructions", "median ms",
+                "peak RSS KiB");
+    std::vector<WholeRun> whole;
+    for (const Program &program : programs) {
+        whole.push_back(whole_run(program, runs * 5, valgrind));
+        const WholeRun &run = whole.back();
+        std::printf("  %-22s %14s %12.3f %14ld\n", program.name.c_str(),
+                    run.instructions ? std::to_string(*run.instructions).c_str() : "n/a",
+                    run.median_ms, run.peak_rss_kib);
+    }
+
+    std::printf("\nRatios, greeting / peer\n");
+    for (std::size_t peer = 1; peer < programs.size(); ++peer) {
+        std::printf("  vs %-19s", programs[peer].name.c_str());
+        for (std::size_t key = 0; key < keys.size(); ++key)
+            if (latency[0][key] && latency[peer][key])
+                std::printf(
+                    " %s %s,", keys[key].name.c_str(),
+                    ratio(latency[0][key]->median_ms, latency[peer][key]->median_ms).c_str());
+        if (whole[0].instructions && whole[peer].instructions)
+            std::printf(
+                " instructions %s,",
+                ratio(double(*whole[0].instructions), double(*whole[peer].instructions)).c_str());
+        std::printf(" wall %s, memory %s\n",
+                    ratio(whole[0].median_ms, whole[peer].median_ms).c_str(),
+                    ratio(double(whole[0].peak_rss_kib), double(whole[peer].peak_rss_kib)).c_str());
+    }
+
+    std::printf("\nGoals\n");
+    auto goal = [](const char *what, bool met, const std::string &figure) {
+        std::printf("  %-58s %-6s %s\n", what, met ? "met" : "MISSED", figure.c_str());
+    };
+    if (latency[0][2])
+        goal("lone Escape ends the wait within 15 ms (median)", latency[0][2]->median_ms <= 15,
+             ratio(latency[0][2]->median_ms, 1.0) + " ms");
+    if (latency[0][0] && latency[2][0]) {
+        const double limit = 1.5 * latency[2][0]->median_ms;
+        goal("letter within 1.5x the shell peer's letter", latency[0][0]->median_ms <= limit,
+             ratio(latency[0][0]->median_ms, latency[2][0]->median_ms) + "x");
+        if (latency[0][1])
+            goal("arrow within 1.5x the shell peer's letter", latency[0][1]->median_ms <= limit,
+                 ratio(latency[0][1]->median_ms, latency[2][0]->median_ms) + "x");
+    }
+    if (whole[0].instructions && whole[1].instructions)
+        goal("no more instructions than the C program",
+             *whole[0].instructions <= *whole[1].instructions,
+             ratio(double(*whole[0].instructions), double(*whole[1].instructions)));
+    goal("no more memory than the C program", whole[0].peak_rss_kib <= whole[1].peak_rss_kib,
+         ratio(double(whole[0].peak_rss_kib), double(whole[1].peak_rss_kib)));
+    return 0;
+}
