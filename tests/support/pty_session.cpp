@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -84,6 +85,11 @@ PtySession::PtySession(const Launch &launch) {
     for (std::string &argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     const std::string files = directory_;
+    int status_pipe[2] = {-1, -1}, command_pipe[2] = {-1, -1};
+    if (launch.job != Job::none) {
+        if (::pipe2(status_pipe, O_CLOEXEC) != 0 || ::pipe2(command_pipe, O_CLOEXEC) != 0)
+            fail("pipe");
+    }
 
     pid_ = ::fork();
     if (pid_ < 0) fail("fork");
@@ -126,29 +132,89 @@ PtySession::PtySession(const Launch &launch) {
             else
                 ::close(target);
         }
-        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+        // A job's shell keeps the terminal and its two pipes at 3, 4 and 5.
+        if (launch.job != Job::none) {
+            ::dup2(::fcntl(terminal, F_DUPFD, 10), 3);
+            ::dup2(::fcntl(status_pipe[1], F_DUPFD, 10), 4);
+            ::dup2(::fcntl(command_pipe[0], F_DUPFD, 10), 5);
+        }
+        for (int fd = launch.job != Job::none ? 6 : 3; fd < 1024; ++fd) ::close(fd);
+        const rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         for (int signal_number = 1; signal_number < NSIG; ++signal_number)
             ::signal(signal_number, SIG_DFL);
         for (int signal_number : launch.ignored_signals) ::signal(signal_number, SIG_IGN);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
+        if (launch.job == Job::none) {
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        // A shell of the smallest kind: the program runs as its job, in a process group of
+        // its own in this session, so stop signals stop it as they would under a real shell.
+        ::signal(SIGTTOU, SIG_IGN);
+        int go[2];
+        if (::pipe(go) != 0) ::_exit(126);
+        const pid_t job = ::fork();
+        if (job == 0) {
+            ::setpgid(0, 0);
+            char ready;
+            ::close(go[1]);
+            if (::read(go[0], &ready, 1) != 1) ::_exit(126);
+            for (int fd : {3, 4, 5, go[0]}) ::close(fd);
+            ::signal(SIGTTOU, SIG_DFL);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::setpgid(job, job);
+        if (launch.job == Job::foreground) ::tcsetpgrp(3, job);
+        ::close(go[0]);
+        if (::write(4, &job, sizeof job) != sizeof job || ::write(go[1], "g", 1) != 1) ::_exit(126);
+        for (;;) {
+            int status;
+            if (::waitpid(job, &status, WUNTRACED | WCONTINUED | WNOHANG) == job) {
+                if (::write(4, &status, sizeof status) != sizeof status) ::_exit(126);
+                if (WIFEXITED(status) || WIFSIGNALED(status)) ::_exit(0);
+            }
+            pollfd command{5, POLLIN, 0};
+            if (::poll(&command, 1, 1) <= 0) continue;
+            char what;
+            if (::read(5, &what, 1) != 1) { // the test is gone
+                ::kill(job, SIGKILL);
+                ::_exit(0);
+            }
+            ::tcsetpgrp(3, job);
+            ::kill(-job, SIGCONT);
+        }
     }
     for (int fd : child_pipe)
         if (fd >= 0) ::close(fd);
+    if (launch.job != Job::none) {
+        ::close(status_pipe[1]);
+        ::close(command_pipe[0]);
+        job_status_ = status_pipe[0];
+        job_commands_ = command_pipe[1];
+        pollfd report{job_status_, POLLIN, 0};
+        if (::poll(&report, 1, 10000) <= 0 ||
+            ::read(job_status_, &job_pid_, sizeof job_pid_) != sizeof job_pid_)
+            fail("starting the job");
+    }
     if (streams[0] == Stream::pipe && !launch.input_text.empty())
         send_input_pipe(launch.input_text, false);
 }
 
 PtySession::~PtySession() {
-    if (pid_ > 0 && !status_) {
+    if (job_pid_ > 0 && !status_) ::kill(job_pid_, SIGKILL);
+    if (job_pid_ > 0) {
+        int status;
+        ::waitpid(pid_, &status, 0);
+    } else if (pid_ > 0 && !status_) {
         ::kill(pid_, SIGKILL);
         int status;
         ::waitpid(pid_, &status, 0);
     }
-    for (int fd : {master_, slave_, input_pipe_, output_pipe_})
+    for (int fd : {master_, slave_, input_pipe_, output_pipe_, job_status_, job_commands_})
         if (fd >= 0) ::close(fd);
     for (int target = 0; target < 3; ++target) ::unlink((directory_ + stream_file(target)).c_str());
     ::rmdir(directory_.c_str());
@@ -190,8 +256,54 @@ void PtySession::type(const std::string &bytes) {
         fail("write to the terminal");
 }
 
+std::optional<int> PtySession::next_job_status(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        pollfd report{job_status_, POLLIN, 0};
+        if (::poll(&report, 1, 1) > 0) {
+            int status;
+            if (::read(job_status_, &status, sizeof status) != sizeof status) return std::nullopt;
+            if (WIFEXITED(status) || WIFSIGNALED(status)) status_ = status;
+            return status;
+        }
+        if (Clock::now() >= deadline) return std::nullopt;
+        drain(0ms);
+    }
+}
+
+bool PtySession::wait_stopped(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!status_) {
+        const auto status = next_job_status(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+        if (!status) return false;
+        if (WIFSTOPPED(*status)) return true;
+    }
+    return false;
+}
+
+bool PtySession::wait_continued(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!status_) {
+        const auto status = next_job_status(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+        if (!status) return false;
+        if (WIFCONTINUED(*status)) return true;
+    }
+    return false;
+}
+
+void PtySession::bring_to_foreground() {
+    if (::write(job_commands_, "f", 1) != 1) fail("telling the shell");
+}
+
 std::optional<int> PtySession::wait_exit(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
+    while (!status_ && job_pid_ > 0) {
+        if (!next_job_status(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())))
+            break;
+    }
     while (!status_) {
         int status;
         const pid_t done = ::waitpid(pid_, &status, WNOHANG);

@@ -21,6 +21,12 @@ enum class Stream {
     closed,   // no descriptor at all
 };
 
+enum class Job {
+    none,       // the program leads a session of its own
+    foreground, // the program is a job of a small shell, in the foreground of its terminal
+    background, // the same, started in the background
+};
+
 struct Launch {
     std::vector<std::string> argv;
     Stream input = Stream::terminal;
@@ -31,6 +37,7 @@ struct Launch {
     std::vector<int> ignored_signals; // dispositions the child starts with, as nohup sets them
     std::vector<std::string> extra_environment;
     bool close_output_pipe = false; // the reader of an output pipe is gone before the start
+    Job job = Job::none;
 };
 
 class PtySession {
@@ -40,7 +47,7 @@ class PtySession {
     PtySession(const PtySession &) = delete;
     PtySession &operator=(const PtySession &) = delete;
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return job_pid_ > 0 ? job_pid_ : pid_; }
 
     // Everything the program has written to the terminal so far, after waiting up to `timeout`
     // for `text` to appear in it (returns what there is if it does not).
@@ -66,6 +73,12 @@ class PtySession {
     // Hangs the terminal up, as closing a terminal window does.
     void hang_up();
 
+    // For a program run as a job: whether it stops (or is continued) within `timeout`, and
+    // bringing it to the foreground, as a shell's fg does.
+    bool wait_stopped(std::chrono::milliseconds timeout = 10s);
+    bool wait_continued(std::chrono::milliseconds timeout = 10s);
+    void bring_to_foreground();
+
     std::string output_file() const; // for Stream::file output
     std::string error_file() const;  // for Stream::file errors
     std::string read_output_pipe();  // for Stream::pipe output, until the program closes it
@@ -74,6 +87,8 @@ class PtySession {
 
   private:
     void drain(std::chrono::milliseconds timeout);
+    // The next wait status the job's shell reports, if one comes within `timeout`.
+    std::optional<int> next_job_status(std::chrono::milliseconds timeout);
 
     int master_ = -1;
     int slave_ = -1; // held open so the queue outlives the program
@@ -84,6 +99,9 @@ class PtySession {
     std::string directory_;
     int input_pipe_ = -1;
     int output_pipe_ = -1;
+    pid_t job_pid_ = -1;
+    int job_status_ = -1;   // the shell's reports: the job's pid, then each wait status
+    int job_commands_ = -1; // to the shell: 'f' brings the job to the foreground
 };
 
 // True when the wait status says the program exited normally with `code`.
