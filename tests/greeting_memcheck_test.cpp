@@ -32,11 +32,7 @@ TEST(Memcheck, CleanRunWithAKey) {
 }
 
 TEST(Memcheck, CleanRunWithoutATerminal) {
-    Launch launch = under_memcheck();
-    launch.controlling_terminal = false;
-    launch.input = Stream::null;
-    launch.output = Stream::file;
-    PtySession session(launch);
+    PtySession session(without_terminal(under_memcheck()));
     const auto status = session.wait_exit(60s);
     ASSERT_TRUE(status);
     EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status) << session.error_file();

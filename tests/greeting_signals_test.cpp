@@ -1,10 +1,9 @@
 // The terminal is given back whatever ends or interrupts the wait: signals from outside, stop
 // and continue under job control, a hang-up, a start in the background.
 
-#include "pty_session.h"
+#include "expectations.h"
 
 #include <csignal>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -15,11 +14,6 @@ Launch greeting(Job job = Job::none) {
     launch.argv = {GREETING_PATH};
     launch.job = job;
     return launch;
-}
-
-bool same_mode(const termios &a, const termios &b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 bool reading_mode(const termios &mode) {
@@ -55,11 +49,7 @@ TEST(Greeting, AnIgnoredSignalStaysIgnored) {
     ::kill(session.pid(), SIGTERM);
     EXPECT_FALSE(session.wait_exit(300ms)) << "an ignored signal ended the wait";
     EXPECT_TRUE(reading_mode(session.mode()));
-    session.type("a");
-    const auto status = session.wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
-    EXPECT_TRUE(same_mode(session.mode(), session.initial_mode()));
+    press_and_expect_exit(session, "a");
 }
 
 TEST(Greeting, StopPutsTheModeBackAndContinueTakesItUpAgain) {
@@ -75,11 +65,7 @@ TEST(Greeting, StopPutsTheModeBackAndContinueTakesItUpAgain) {
         ASSERT_TRUE(session.wait_for_reading_mode()) << "did not take up its mode again";
     }
     EXPECT_FALSE(session.wait_exit(200ms)) << "the wait ended without a key";
-    session.type("\x1b[A");
-    const auto status = session.wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
-    EXPECT_TRUE(same_mode(session.mode(), session.initial_mode()));
+    press_and_expect_exit(session, "\x1b[A");
     EXPECT_EQ(session.queued_input(), "");
 }
 
@@ -91,12 +77,7 @@ TEST(Greeting, ContinuedAfterAnUncatchableStopWaitsInItsModeAgain) {
     ASSERT_TRUE(session.wait_stopped());
     ::tcsetattr(session.master(), TCSANOW, &session.initial_mode());
     ::kill(session.pid(), SIGCONT);
-    ASSERT_TRUE(session.wait_for_reading_mode());
-    session.type("q");
-    const auto status = session.wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
-    EXPECT_TRUE(same_mode(session.mode(), session.initial_mode()));
+    press_and_expect_exit(session, "q");
 }
 
 TEST(Greeting, StartedInTheBackgroundStopsUntilBroughtToTheForeground) {
@@ -104,12 +85,7 @@ TEST(Greeting, StartedInTheBackgroundStopsUntilBroughtToTheForeground) {
     ASSERT_TRUE(session.wait_stopped()) << "a background job changed the terminal's mode";
     EXPECT_TRUE(same_mode(session.mode(), session.initial_mode()));
     session.bring_to_foreground();
-    ASSERT_TRUE(session.wait_for_reading_mode());
-    session.type("\r");
-    const auto status = session.wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
-    EXPECT_TRUE(same_mode(session.mode(), session.initial_mode()));
+    press_and_expect_exit(session, "\r");
 }
 
 TEST(Greeting, HangUpEndsTheWaitPromptly) {
@@ -127,9 +103,7 @@ TEST(Greeting, HangUpUnderNohupEndsTheWaitWithStatusZero) {
     PtySession session(launch);
     ASSERT_TRUE(session.wait_for_reading_mode());
     session.hang_up();
-    const auto status = session.wait_exit();
-    ASSERT_TRUE(status) << "still running after the terminal went away";
-    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
+    expect_exit_zero(session);
 }
 
 } // namespace

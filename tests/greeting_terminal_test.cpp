@@ -1,8 +1,7 @@
 // The built program, driven through a pseudo-terminal the test makes, as a person would use it.
 
-#include "pty_session.h"
+#include "expectations.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,31 +16,12 @@ Launch greeting(std::vector<std::string> arguments = {}) {
     return launch;
 }
 
-bool same_mode(const termios &a, const termios &b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-// Ends the session with `key` once it is waiting, and checks the exit and the terminal after.
-void press_and_expect_exit(PtySession &session, const std::string &key) {
-    ASSERT_TRUE(session.wait_for_reading_mode()) << "never started to wait for the key";
-    session.type(key);
-    const auto status = session.wait_exit();
-    ASSERT_TRUE(status) << "still waiting after " << printable(key);
-    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
-    EXPECT_TRUE(same_mode(session.mode(), session.initial_mode())) << "terminal mode not restored";
-}
-
 TEST(Greeting, ShowsThreeLinesThenWaitsForAKey) {
     PtySession session(greeting());
     EXPECT_EQ(session.screen_until("Exit\r\n"), screen);
     ASSERT_TRUE(session.wait_for_reading_mode());
     EXPECT_FALSE(session.wait_exit(300ms)) << "ended without a key";
-    session.type(keys::enter);
-    const auto status = session.wait_exit();
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
+    press_and_expect_exit(session, keys::enter);
     EXPECT_EQ(session.screen_after(50ms), screen) << "something was written after the prompt";
     EXPECT_EQ(session.error_file(), "");
 }
@@ -110,9 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, NextKey,
 TEST(Greeting, KeyTypedAheadEndsTheWaitAtOnce) {
     PtySession session(greeting());
     session.type("x"); // before the program has even written its first line
-    const auto status = session.wait_exit();
-    ASSERT_TRUE(status) << "the key typed ahead was lost";
-    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
+    expect_exit_zero(session);
     EXPECT_TRUE(same_mode(session.mode(), session.initial_mode()));
     EXPECT_EQ(session.queued_input(), "");
 }
@@ -158,14 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RedirectedInput,
                          });
 
 TEST(Greeting, WithoutATerminalWritesTheLinesAndEndsAtOnce) {
-    Launch launch = greeting();
-    launch.controlling_terminal = false;
-    launch.input = Stream::null;
-    launch.output = Stream::file;
-    PtySession session(launch);
-    const auto status = session.wait_exit();
-    ASSERT_TRUE(status) << "waited although there is no terminal";
-    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
+    PtySession session(without_terminal(greeting()));
+    expect_exit_zero(session);
     EXPECT_EQ(session.output_file(), file_text);
     EXPECT_EQ(session.error_file(), "");
 }

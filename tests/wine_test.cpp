@@ -1,7 +1,7 @@
 // The Windows build, run under Wine inside a pseudo-terminal: Wine gives a program a console
 // only when its standard input is a terminal.
 
-#include "pty_session.h"
+#include "expectations.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +31,6 @@ std::string shown(PtySession &session, const std::string &until) {
     return visible_text(session.screen_after(0ms));
 }
 
-void expect_clean_exit(PtySession &session) {
-    const auto status = session.wait_exit(60s);
-    ASSERT_TRUE(status) << "still running; the screen shows:\n"
-                        << visible_text(session.screen_after(0ms));
-    EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status);
-}
-
 TEST(WineConsole, EventsWrittenIntoTheConsoleEndTheWaitExactly) {
     PtySession session(under_wine(CONSOLE_INPUT_TEST_EXE));
     const auto status = session.wait_exit(120s);
@@ -63,7 +56,7 @@ TEST_P(WineKey, ShowsTheLinesAndEndsOnTheKey) {
     EXPECT_EQ(shown(session, "Exit\n"), lines);
     EXPECT_FALSE(session.wait_exit(200ms)) << "ended before a key";
     session.type(GetParam().bytes);
-    expect_clean_exit(session);
+    expect_exit_zero(session, 60s);
     EXPECT_EQ(visible_text(session.screen_after(100ms)), lines) << "the key was echoed";
 }
 
@@ -80,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P(Keys, WineKey,
 TEST(WineGreeting, KeyTypedAheadEndsTheWaitAtOnce) {
     PtySession session(greeting());
     session.type("x");
-    expect_clean_exit(session);
+    expect_exit_zero(session, 60s);
 }
 
 TEST(WineGreeting, IgnoresItsArguments) {
     PtySession session(greeting({"/?", "--help", "two words"}));
     EXPECT_EQ(shown(session, "Exit\n"), lines);
     session.type(keys::enter);
-    expect_clean_exit(session);
+    expect_exit_zero(session, 60s);
 }
 
 TEST(WineGreeting, OutputToAFileEndsLinesWithCarriageReturnNewline) {
@@ -95,18 +88,14 @@ TEST(WineGreeting, OutputToAFileEndsLinesWithCarriageReturnNewline) {
     launch.output = Stream::file;
     PtySession session(launch);
     session.type(keys::enter);
-    expect_clean_exit(session);
+    expect_exit_zero(session, 60s);
     EXPECT_EQ(printable(session.output_file()),
               printable("Hello World\r\n9\r\nPress ENTER TO Exit\r\n"));
 }
 
 TEST(WineGreeting, WithoutAConsoleEndsAtOnce) {
-    Launch launch = greeting();
-    launch.controlling_terminal = false;
-    launch.input = Stream::null;
-    launch.output = Stream::file;
-    PtySession session(launch);
-    expect_clean_exit(session);
+    PtySession session(without_terminal(greeting()));
+    expect_exit_zero(session, 60s);
     EXPECT_EQ(printable(session.output_file()),
               printable("Hello World\r\n9\r\nPress ENTER TO Exit\r\n"));
 }

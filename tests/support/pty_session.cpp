@@ -271,26 +271,23 @@ std::optional<int> PtySession::next_job_status(std::chrono::milliseconds timeout
     }
 }
 
-bool PtySession::wait_stopped(std::chrono::milliseconds timeout) {
+bool PtySession::wait_job(bool (*reached)(int status), std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (!status_) {
         const auto status = next_job_status(
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
         if (!status) return false;
-        if (WIFSTOPPED(*status)) return true;
+        if (reached(*status)) return true;
     }
     return false;
 }
 
+bool PtySession::wait_stopped(std::chrono::milliseconds timeout) {
+    return wait_job([](int status) { return WIFSTOPPED(status); }, timeout);
+}
+
 bool PtySession::wait_continued(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!status_) {
-        const auto status = next_job_status(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
-        if (!status) return false;
-        if (WIFCONTINUED(*status)) return true;
-    }
-    return false;
+    return wait_job([](int status) { return WIFCONTINUED(status); }, timeout);
 }
 
 void PtySession::bring_to_foreground() {
@@ -366,6 +363,13 @@ void PtySession::send_input_pipe(const std::string &bytes, bool close_after) {
         ::close(input_pipe_);
         input_pipe_ = -1;
     }
+}
+
+Launch without_terminal(Launch launch) {
+    launch.controlling_terminal = false;
+    launch.input = Stream::null;
+    launch.output = Stream::file;
+    return launch;
 }
 
 bool exited_with(int status, int code) {

@@ -89,6 +89,7 @@ class PtySession {
     void drain(std::chrono::milliseconds timeout);
     // The next wait status the job's shell reports, if one comes within `timeout`.
     std::optional<int> next_job_status(std::chrono::milliseconds timeout);
+    bool wait_job(bool (*reached)(int status), std::chrono::milliseconds timeout);
 
     int master_ = -1;
     int slave_ = -1; // held open so the queue outlives the program
@@ -103,6 +104,10 @@ class PtySession {
     int job_status_ = -1;   // the shell's reports: the job's pid, then each wait status
     int job_commands_ = -1; // to the shell: 'f' brings the job to the foreground
 };
+
+// The same launch with no terminal at all: a new session, input from /dev/null, output to a
+// file.
+Launch without_terminal(Launch launch);
 
 // True when the wait status says the program exited normally with `code`.
 bool exited_with(int status, int code);
