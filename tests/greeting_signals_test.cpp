@@ -37,7 +37,16 @@ TEST_P(EndingSignal, PutsTheModeBackAndEndsByThatSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
                          [](const testing::TestParamInfo<int> &info) {
-                             return std::string(::sigabbrev_np(info.param));
+                             switch (info.param) {
+                             case SIGTERM:
+                                 return "TERM";
+                             case SIGHUP:
+                                 return "HUP";
+                             case SIGINT:
+                                 return "INT";
+                             default:
+                                 return "QUIT";
+                             }
                          });
 
 TEST(Greeting, AnIgnoredSignalStaysIgnored) {

@@ -33,6 +33,14 @@ std::string read_file(const std::string &path) {
     return text.str();
 }
 
+// pipe2 is missing on macOS: the descriptors are marked close-on-exec one by one.
+int pipe_cloexec(int ends[2]) {
+    if (::pipe(ends) != 0) return -1;
+    ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    return 0;
+}
+
 const char *stream_file(int target) {
     return target == 0 ? "/stdin" : target == 1 ? "/stdout" : "/stderr";
 }
@@ -61,7 +69,7 @@ PtySession::PtySession(const Launch &launch) {
         }
         if (streams[target] != Stream::pipe) continue;
         int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) fail("pipe");
+        if (pipe_cloexec(ends) != 0) fail("pipe");
         if (target == 0) {
             child_pipe[0] = ends[0];
             input_pipe_ = ends[1];
@@ -87,8 +95,7 @@ PtySession::PtySession(const Launch &launch) {
     const std::string files = directory_;
     int status_pipe[2] = {-1, -1}, command_pipe[2] = {-1, -1};
     if (launch.job != Job::none) {
-        if (::pipe2(status_pipe, O_CLOEXEC) != 0 || ::pipe2(command_pipe, O_CLOEXEC) != 0)
-            fail("pipe");
+        if (pipe_cloexec(status_pipe) != 0 || pipe_cloexec(command_pipe) != 0) fail("pipe");
     }
 
     pid_ = ::fork();
