@@ -1,5 +1,7 @@
 #include "keystroke_rules.h"
 
+#include "case_names.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -75,10 +77,7 @@ TEST_P(ConsoleEventVerdict, DecidesPerEvent) {
     EXPECT_EQ(judge_console_event(GetParam().event), GetParam().verdict);
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, ConsoleEventVerdict, testing::ValuesIn(event_cases),
-                         [](const testing::TestParamInfo<EventCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Events, ConsoleEventVerdict, testing::ValuesIn(event_cases), CaseName());
 
 struct PairCase {
     const char *name;
@@ -108,6 +107,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PairCase{"another_key_first", {press(u'a', 0x41), press(0xde00, 0)}, 0},
                     PairCase{"another_high_first", {press(0xd83d, 0), press(0xde00, 0)}, 0},
                     PairCase{"only_released", {release(0xde00, 0)}, 0}),
-    [](const testing::TestParamInfo<PairCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace

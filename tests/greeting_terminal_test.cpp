@@ -2,6 +2,8 @@
 
 #include "expectations.h"
 
+#include "case_names.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,15 +28,6 @@ TEST(Greeting, ShowsThreeLinesThenWaitsForAKey) {
     EXPECT_EQ(session.error_file(), "");
 }
 
-struct KeyCase {
-    const char *name;
-    std::string bytes;
-};
-
-void PrintTo(const KeyCase &c, std::ostream *out) {
-    *out << c.name;
-}
-
 class AnyKey : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(AnyKey, EndsTheWaitWholeAndUnechoed) {
@@ -56,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"alt_up", "\x1b\x1b[A"}, KeyCase{"linux_f1", "\x1b[[A"},
                     KeyCase{"rxvt_shift_f1", "\x1b[23$"}, KeyCase{"e_acute", "\xc3\xa9"},
                     KeyCase{"emoji", "\xf0\x9f\x98\x80"}),
-    [](const testing::TestParamInfo<KeyCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 struct FollowCase {
     const char *name;
@@ -83,9 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, NextKey,
                                          FollowCase{"f5_arrow", keys::f5, keys::up},
                                          FollowCase{"character_letter", "\xc3\xa9", "z"},
                                          FollowCase{"alt_letter_letter", "\x1bq", "w"}),
-                         [](const testing::TestParamInfo<FollowCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST(Greeting, KeyTypedAheadEndsTheWaitAtOnce) {
     PtySession session(greeting());
@@ -131,9 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RedirectedInput,
                                          InputCase{"pipe", Stream::pipe, "\n"},
                                          InputCase{"null", Stream::null, ""},
                                          InputCase{"closed", Stream::closed, ""}),
-                         [](const testing::TestParamInfo<InputCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST(Greeting, WithoutATerminalWritesTheLinesAndEndsAtOnce) {
     PtySession session(without_terminal(greeting()));
@@ -187,8 +176,6 @@ INSTANTIATE_TEST_SUITE_P(Outputs, FailingOutput,
                          testing::Values(FailingOutputCase{"full", Stream::full, false},
                                          FailingOutputCase{"closed", Stream::closed, false},
                                          FailingOutputCase{"broken_pipe", Stream::pipe, true}),
-                         [](const testing::TestParamInfo<FailingOutputCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 } // namespace

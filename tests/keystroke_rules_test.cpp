@@ -1,5 +1,7 @@
 #include "keystroke_rules.h"
 
+#include "case_names.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -110,10 +112,7 @@ TEST_P(KeystrokeLength, NeedsTheBytesItAnswersFor) {
         EXPECT_EQ(length_of(c.bytes.substr(0, cut)), 0u) << "cut at " << cut;
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, KeystrokeLength, testing::ValuesIn(bytes_cases),
-                         [](const testing::TestParamInfo<BytesCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Bytes, KeystrokeLength, testing::ValuesIn(bytes_cases), CaseName());
 
 TEST(KeystrokeLength, NothingYetNeedsMore) {
     EXPECT_EQ(keystroke_length(nullptr, 0), 0u);

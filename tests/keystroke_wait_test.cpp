@@ -3,10 +3,12 @@
 
 #include "keystroke.h"
 
+#include "case_names.h"
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <deque>
+
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -168,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"endless_sequence_stops_at_the_cap",
                    {{"\x1b[" + std::string(200, '1')}},
                    "\x1b[" + std::string(62, '1')}),
-    [](const testing::TestParamInfo<TimingCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ScriptedWait, HangUpBeforeAnyKeyEndsWithEndOfFile) {
     EXPECT_EQ(wait(), key_eof);
@@ -237,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"read_bad_descriptor", Call::read_byte, {EBADF}, key_eof, "", 2},
         FaultCase{"read_fails_mid_key", Call::read_byte, {0, EIO}, up, "\x1b", 2},
         FaultCase{"close_fails", Call::close, {EIO}, up, arrow, 2}),
-    [](const testing::TestParamInfo<FaultCase> &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ScriptedWait, RestoreIsTriedOnceAndItsFailureIgnored) {
     script.bursts = {{"a"}};

@@ -3,6 +3,8 @@
 
 #include "expectations.h"
 
+#include "case_names.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,15 +42,6 @@ TEST(WineConsole, EventsWrittenIntoTheConsoleEndTheWaitExactly) {
     EXPECT_NE(report.find(" passed, 0 failed"), std::string::npos) << report;
 }
 
-struct KeyCase {
-    const char *name;
-    std::string bytes;
-};
-
-void PrintTo(const KeyCase &c, std::ostream *out) {
-    *out << c.name;
-}
-
 class WineKey : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(WineKey, ShowsTheLinesAndEndsOnTheKey) {
@@ -66,9 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, WineKey,
                                          KeyCase{"letter", keys::letter}, KeyCase{"up", keys::up},
                                          KeyCase{"f1", keys::f1}, KeyCase{"escape", keys::escape},
                                          KeyCase{"ctrl_c", keys::ctrl_c}),
-                         [](const testing::TestParamInfo<KeyCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST(WineGreeting, KeyTypedAheadEndsTheWaitAtOnce) {
     PtySession session(greeting());
