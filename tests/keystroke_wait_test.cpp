@@ -80,8 +80,8 @@ const TerminalCalls scripted_calls = {
     },
     [](int, unsigned char *byte) -> ssize_t {
         if (terminal->failing(Call::read_byte)) return -1;
-        if (!terminal->byte_ready() && !terminal->next_burst(true)) return 0; // hung up
-        if (!terminal->byte_ready()) return 0;
+        while (!terminal->byte_ready())
+            if (!terminal->next_burst(true)) return 0; // hung up
         *byte = static_cast<unsigned char>(
             terminal->bursts[terminal->burst].bytes[terminal->position++]);
         terminal->consumed += static_cast<char>(*byte);
