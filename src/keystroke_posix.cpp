@@ -1,5 +1,5 @@
 #include "keystroke.h"
-#include "keystroke_rules.h"
+#include "terminal_bytes.h"
 
 #include <cerrno>
 #include <csignal>
@@ -141,7 +141,10 @@ int read_keystroke(int fd, const TerminalCalls &calls) {
         const ssize_t got = calls.read_byte(fd, &keys[count]);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break; // hang-up or a failing terminal
-        if (keystroke_length(keys, ++count) != 0) break;
+        const Keystroke keystroke = first_keystroke(keys, ++count);
+        if (keystroke.length == 0) continue;
+        if (!keystroke.report) break;
+        count = 0; // the terminal reporting a mouse move or the like: not a key, wait on
     }
     return count == 0 ? key_eof : keys[0];
 }

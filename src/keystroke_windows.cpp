@@ -1,5 +1,5 @@
 #include "keystroke.h"
-#include "keystroke_rules.h"
+#include "console_events.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "keystroke_rules.h"
+#include "console_events.h"
 
 #include "case_names.h"
 

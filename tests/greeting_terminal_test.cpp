@@ -78,6 +78,45 @@ INSTANTIATE_TEST_SUITE_P(Keys, NextKey,
                                          FollowCase{"alt_letter_letter", "\x1bq", "w"}),
                          CaseName());
 
+// Reports an earlier program left switched on: none is a key, each is taken whole.
+const KeyCase reports[] = {
+    {"x10_mouse_click", "\x1b[M !!"},
+    {"x10_mouse_far_corner", "\x1b[M#\xff\xc0"},
+    {"sgr_mouse_motion", "\x1b[<35;12;3M"},
+    {"sgr_mouse_release", "\x1b[<0;12;3m"},
+    {"rxvt_mouse", "\x1b[32;12;3M"},
+    {"focus_in", "\x1b[I"},
+    {"focus_out", "\x1b[O"},
+    {"window_size", "\x1b[48;24;80;384;640t"},
+    {"kitty_release", "\x1b[13;1:3u"},
+    {"kitty_shift_alone", "\x1b[57441;2u"},
+    {"kitty_caps_lock", "\x1b[57358u"},
+};
+
+class Report : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(Report, KeepsTheProgramWaitingAndLeavesNothingBehind) {
+    PtySession session(greeting());
+    session.screen_until("Exit\r\n");
+    ASSERT_TRUE(session.wait_for_reading_mode());
+    session.type(GetParam().bytes);
+    EXPECT_FALSE(session.wait_exit(300ms)) << "a report ended the wait";
+    press_and_expect_exit(session, keys::letter);
+    EXPECT_EQ(session.screen_after(20ms), screen) << "something was echoed";
+    EXPECT_EQ(printable(session.queued_input()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, Report, testing::ValuesIn(reports), CaseName());
+
+TEST(Greeting, ReportsAndAKeyInOneBurstEndOnTheKey) {
+    std::string burst;
+    for (const KeyCase &report : reports) burst += report.bytes;
+    PtySession session(greeting());
+    session.screen_until("Exit\r\n");
+    press_and_expect_exit(session, burst + keys::up + "b");
+    EXPECT_EQ(printable(session.queued_input()), "b");
+}
+
 TEST(Greeting, KeyTypedAheadEndsTheWaitAtOnce) {
     PtySession session(greeting());
     session.type("x"); // before the program has even written its first line

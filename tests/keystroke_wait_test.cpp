@@ -137,7 +137,8 @@ TEST(KeystrokeMode, TurnsOffEveryInputFlagAndKeepsOutput) {
 struct TimingCase {
     const char *name;
     std::vector<Burst> bursts;
-    std::string taken;
+    std::string taken; // everything read from the terminal
+    char key = 0;      // the key's first byte, where it is not the first byte taken
 };
 
 void PrintTo(const TimingCase &c, std::ostream *out) {
@@ -149,7 +150,8 @@ class BurstTiming : public ScriptedWait, public testing::WithParamInterface<Timi
 TEST_P(BurstTiming, TakesOneWholeKeystroke) {
     script.bursts = GetParam().bursts;
     const int key = wait();
-    EXPECT_EQ(key, static_cast<unsigned char>(GetParam().taken[0]));
+    const char first = GetParam().key != 0 ? GetParam().key : GetParam().taken[0];
+    EXPECT_EQ(key, static_cast<unsigned char>(first));
     EXPECT_EQ(script.consumed, GetParam().taken);
     expect_changed_and_restored();
     EXPECT_EQ(script.opened, 1);
@@ -167,6 +169,21 @@ INSTANTIATE_TEST_SUITE_P(
         TimingCase{"character_split_by_a_short_gap", {{"\xe2"}, {"\x82\xac"}}, "\xe2\x82\xac"},
         TimingCase{"letter_leaves_the_rest", {{"abc"}}, "a"},
         TimingCase{"letter_after_a_long_gap", {{""}, {"q", true}}, "q"},
+        TimingCase{"report_then_key_later", {{"\x1b[I"}, {"a", true}}, "\x1b[Ia", 'a'},
+        TimingCase{"reports_then_key_in_one_burst",
+                   {{"\x1b[<35;1;1M\x1b[M !!\x1b[Oqz"}},
+                   "\x1b[<35;1;1M\x1b[M !!\x1b[Oq",
+                   'q'},
+        TimingCase{"report_split_by_short_gaps",
+                   {{"\x1b[<0;"}, {"5;5"}, {"M"}, {"x", true}},
+                   "\x1b[<0;5;5Mx",
+                   'x'},
+        TimingCase{
+            "mouse_prefix_cut_by_a_long_gap_is_a_key", {{"\x1b[M"}, {" !!", true}}, "\x1b[M"},
+        TimingCase{
+            "mouse_report_cut_by_a_long_gap_is_a_key", {{"\x1b[M "}, {"!!", true}}, "\x1b[M "},
+        TimingCase{
+            "kitty_release_then_press", {{"\x1b[97;1:3u\x1b[98;1:1u"}}, "\x1b[97;1:3u\x1b[98;1:1u"},
         TimingCase{"endless_sequence_stops_at_the_cap",
                    {{"\x1b[" + std::string(200, '1')}},
                    "\x1b[" + std::string(62, '1')}),

@@ -2,7 +2,7 @@
 // none, takes a low surrogate only as the next key after its high half, and reads nothing past
 // the events it is given.
 
-#include "keystroke_rules.h"
+#include "console_events.h"
 
 #include <cstdint>
 #include <vector>

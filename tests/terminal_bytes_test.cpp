@@ -1,4 +1,4 @@
-#include "keystroke_rules.h"
+#include "terminal_bytes.h"
 
 #include "case_names.h"
 
@@ -7,14 +7,18 @@
 
 namespace {
 
+Keystroke first_of(const std::string &bytes) {
+    return first_keystroke(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+}
 std::size_t length_of(const std::string &bytes) {
-    return keystroke_length(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+    return first_of(bytes).length;
 }
 
 struct BytesCase {
     const char *name;
     std::string bytes;
     std::size_t length; // 0: more bytes are needed
+    bool report = false;
 };
 
 void PrintTo(const BytesCase &c, std::ostream *out) {
@@ -37,7 +41,6 @@ const BytesCase bytes_cases[] = {
     {"csi_with_parameters", esc + "[1;5C", 6},
     {"csi_f5", esc + "[15~", 5},
     {"csi_waiting_for_final", esc + "[15", 0},
-    {"csi_private_mouse", esc + "[<0;12;3M", 10},
     {"csi_intermediate", esc + "[1 q", 5},
     {"ss3_started", esc + "O", 0},
     {"ss3_f1", esc + "OP", 3},
@@ -90,19 +93,60 @@ const BytesCase bytes_cases[] = {
     {"csi_at_the_cap", esc + "[" + std::string(62, '1'), max_keystroke_length},
     {"csi_below_the_cap", esc + "[" + std::string(61, '1'), 0},
     {"csi_past_the_cap", esc + "[" + std::string(80, '1') + "A", max_keystroke_length},
+    // Reports the terminal sends on its own, left on by an earlier program.
+    {"x10_mouse", esc + "[M !!", 6, true},
+    {"x10_mouse_high_bytes", esc + "[M\x23\xff\x80", 6, true},
+    {"x10_mouse_holding_escape", esc + "[M" + esc + esc + esc, 6, true},
+    {"x10_mouse_then_letter", esc + "[M !!a", 6, true},
+    {"x10_mouse_started", esc + "[M", 0},
+    {"x10_mouse_two_of_three", esc + "[M !", 0},
+    {"sgr_mouse_press", esc + "[<0;12;3M", 10, true},
+    {"sgr_mouse_release", esc + "[<0;12;3m", 10, true},
+    {"sgr_mouse_motion_then_letter", esc + "[<35;100;40Mx", 13, true},
+    {"sgr_mouse_started", esc + "[<35;10", 0},
+    {"rxvt_mouse", esc + "[32;12;3M", 10, true},
+    {"rxvt_two_fields_is_a_key", esc + "[2;3M", 6},
+    {"rxvt_empty_field_is_a_key", esc + "[1;;3M", 7},
+    {"focus_in", esc + "[I", 3, true},
+    {"focus_out_then_letter", esc + "[Oa", 3, true},
+    {"window_size", esc + "[48;24;80;384;640t", 19, true},
+    {"window_size_started", esc + "[48;24;80", 0},
+    {"other_window_report_is_a_key", esc + "[8;24;80t", 10},
+    {"kitty_release", esc + "[13;1:3u", 9, true},
+    {"kitty_press", esc + "[13;1:1u", 9},
+    {"kitty_repeat", esc + "[97;1:2u", 9},
+    {"kitty_plain_press", esc + "[97u", 5},
+    {"kitty_arrow_release", esc + "[1;1:3A", 8, true},
+    {"kitty_f5_release", esc + "[15;1:3~", 9, true},
+    {"kitty_release_with_text", esc + "[97:65;2:3;65u", 15, true},
+    {"kitty_left_shift", esc + "[57441;2u", 10, true},
+    {"kitty_iso_level5_shift", esc + "[57454;1u", 10, true},
+    {"kitty_caps_lock", esc + "[57358u", 8, true},
+    {"kitty_num_lock", esc + "[57360;129u", 12, true},
+    {"kitty_print_screen_is_a_key", esc + "[57361u", 8},
+    {"kitty_below_modifiers_is_a_key", esc + "[57440u", 8},
+    {"kitty_past_modifiers_is_a_key", esc + "[57455u", 8},
+    {"alt_focus_is_a_key", esc + esc + "[I", 4},
+    {"huge_number", esc + "[" + std::string(40, '9') + ";1:3u", 47, true},
 };
 
 class KeystrokeLength : public testing::TestWithParam<BytesCase> {};
 
 TEST_P(KeystrokeLength, FindsTheFirstKeystroke) {
-    EXPECT_EQ(length_of(GetParam().bytes), GetParam().length);
+    const Keystroke keystroke = first_of(GetParam().bytes);
+    EXPECT_EQ(keystroke.length, GetParam().length);
+    EXPECT_EQ(keystroke.report, GetParam().report)
+        << "taken as " << (GetParam().report ? "a key" : "a report");
 }
 
 TEST_P(KeystrokeLength, AnAnswerStaysWhateverFollows) {
     const BytesCase &c = GetParam();
     if (c.length == 0) return;
-    for (const std::string &more : {std::string("x"), esc, std::string("[A"), std::string("\xa9")})
+    for (const std::string &more :
+         {std::string("x"), esc, std::string("[A"), std::string("\xa9")}) {
         EXPECT_EQ(length_of(c.bytes + more), c.length) << "followed by " << more;
+        EXPECT_EQ(first_of(c.bytes + more).report, c.report) << "followed by " << more;
+    }
 }
 
 TEST_P(KeystrokeLength, NeedsTheBytesItAnswersFor) {
@@ -115,7 +159,7 @@ TEST_P(KeystrokeLength, NeedsTheBytesItAnswersFor) {
 INSTANTIATE_TEST_SUITE_P(Bytes, KeystrokeLength, testing::ValuesIn(bytes_cases), CaseName());
 
 TEST(KeystrokeLength, NothingYetNeedsMore) {
-    EXPECT_EQ(keystroke_length(nullptr, 0), 0u);
+    EXPECT_EQ(first_keystroke(nullptr, 0).length, 0u);
 }
 
 } // namespace
