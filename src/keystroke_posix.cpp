@@ -60,8 +60,27 @@ template <typename Call> auto retry_interrupted(Call call) {
 
 // --- Putting the mode back when a signal comes during the wait ---
 
-constexpr int watched_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGCONT};
-constexpr std::size_t watched_count = sizeof watched_signals / sizeof watched_signals[0];
+// Every catchable signal whose default action ends the process, on this platform. SIGPIPE is
+// not among them: it stays ignored for the whole run. The real-time ones are added at run time.
+constexpr int ending_signals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef __linux__ // elsewhere these two are ignored by default
+    SIGIO,     SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+};
+constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr std::size_t max_watched = 160; // the above, SIGCONT and up to 128 real-time signals
+
+bool is_stop_signal(int signal_number) {
+    return signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU;
+}
 
 // What the handlers need, filled in before they are installed. Signal handlers can reach
 // nothing else, so this is the one piece of state kept outside the wait itself.
@@ -70,38 +89,74 @@ struct Waiting {
     termios saved;
     termios reading;
     const TerminalCalls *calls;
-    struct sigaction previous[watched_count];
-    bool installed[watched_count];
+    int signals[max_watched];
+    struct sigaction previous[max_watched];
+    bool installed[max_watched];
+    std::size_t count;
     struct sigaction handler;
     sigset_t mask;
 };
 Waiting waiting;
 
+void watch(int signal_number) {
+    if (waiting.count == max_watched) return;
+    waiting.signals[waiting.count++] = signal_number;
+    sigaddset(&waiting.mask, signal_number);
+}
+
+void choose_signals() {
+    waiting.count = 0;
+    sigemptyset(&waiting.mask);
+    for (int signal_number : ending_signals) watch(signal_number);
+    for (int signal_number : stop_signals) watch(signal_number);
+    watch(SIGCONT);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        watch(signal_number);
+#endif
+}
+
+// The mode is ours to change only while our process group has the terminal: in the background
+// (after a shell's bg) the mode in force belongs to whoever is in front.
+bool in_foreground() {
+    const pid_t front = ::tcgetpgrp(waiting.fd);
+    return front < 0 || front == ::getpgrp();
+}
+
 void put_mode(const termios &mode) {
     const int saved_errno = errno;
-    retry_interrupted([&] { return waiting.calls->set_mode(waiting.fd, &mode); });
+    if (in_foreground())
+        retry_interrupted([&] { return waiting.calls->set_mode(waiting.fd, &mode); });
     errno = saved_errno;
 }
 
-// Only async-signal-safe calls from here on.
+void take_default(int signal_number) {
+    struct sigaction default_action = {};
+    default_action.sa_handler = SIG_DFL;
+    ::sigaction(signal_number, &default_action, nullptr);
+}
+
+// Only async-signal-safe calls from here on, and only state set up before any handler was
+// installed: a fault may land here from anywhere in the wait.
 void on_signal(int signal_number) {
     const int saved_errno = errno;
     if (signal_number == SIGCONT) { // back in the foreground: read in the wait's mode again
         put_mode(waiting.reading);
-    } else if (signal_number == SIGTSTP) {
+    } else if (is_stop_signal(signal_number)) {
         put_mode(waiting.saved);
-        ::signal(SIGTSTP, SIG_DFL);
+        take_default(signal_number);
         sigset_t stop;
         sigemptyset(&stop);
-        sigaddset(&stop, SIGTSTP);
+        sigaddset(&stop, signal_number);
         ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-        ::raise(SIGTSTP); // stops here until continued
-        ::sigaction(SIGTSTP, &waiting.handler, nullptr);
+        ::raise(signal_number); // stops here until continued
+        ::sigaction(signal_number, &waiting.handler, nullptr);
         put_mode(waiting.reading);
     } else {
         put_mode(waiting.saved);
-        // Blocked until this handler returns, then it ends the process by the same signal.
-        ::signal(signal_number, SIG_DFL);
+        // Blocked until this handler returns, then it ends the process by the same signal, with
+        // the default action (a core where the limits allow). A fault strikes again on return.
+        take_default(signal_number);
         ::raise(signal_number);
     }
     errno = saved_errno;
@@ -112,18 +167,20 @@ void install_handlers() {
     waiting.handler.sa_handler = on_signal;
     waiting.handler.sa_mask = waiting.mask;
     waiting.handler.sa_flags = 0; // no SA_RESTART: the calls retry on EINTR themselves
-    for (std::size_t i = 0; i < watched_count; ++i) {
-        ::sigaction(watched_signals[i], nullptr, &waiting.previous[i]);
+    for (std::size_t i = 0; i < waiting.count; ++i) {
+        const int signal_number = waiting.signals[i];
+        // One call each: it hands back the action it replaced.
+        ::sigaction(signal_number, &waiting.handler, &waiting.previous[i]);
         // A signal the parent chose to ignore (nohup, a background job) stays ignored.
         waiting.installed[i] =
-            watched_signals[i] == SIGCONT || waiting.previous[i].sa_handler != SIG_IGN;
-        if (waiting.installed[i]) ::sigaction(watched_signals[i], &waiting.handler, nullptr);
+            signal_number == SIGCONT || waiting.previous[i].sa_handler != SIG_IGN;
+        if (!waiting.installed[i]) ::sigaction(signal_number, &waiting.previous[i], nullptr);
     }
 }
 
 void remove_handlers() {
-    for (std::size_t i = 0; i < watched_count; ++i)
-        if (waiting.installed[i]) ::sigaction(watched_signals[i], &waiting.previous[i], nullptr);
+    for (std::size_t i = 0; i < waiting.count; ++i)
+        if (waiting.installed[i]) ::sigaction(waiting.signals[i], &waiting.previous[i], nullptr);
 }
 
 // A lone Escape is told from the start of a sequence only by the time until the next byte.
@@ -169,23 +226,22 @@ int wait_for_keystroke_on(int fd, const TerminalCalls &calls) {
     waiting.saved = saved;
     waiting.reading = keystroke_mode(saved);
     waiting.calls = &calls;
-    sigemptyset(&waiting.mask);
-    for (int signal_number : watched_signals) sigaddset(&waiting.mask, signal_number);
+    choose_signals();
 
-    // The watched signals are held off while the handlers and the mode change together, so none
-    // can find one without the other.
+    // Held off while the handlers go in, so that a signal the parent ignored cannot meet ours
+    // in the moment before the ignoring is put back.
     sigset_t outside;
     ::sigprocmask(SIG_BLOCK, &waiting.mask, &outside);
     install_handlers();
+    ::sigprocmask(SIG_SETMASK, &outside, nullptr);
+    // Not held off for the change: started in the background, the change must stop the program
+    // by SIGTTOU before it changes anything. A handler that runs before it finds nothing to undo.
     const bool changed =
         retry_interrupted([&] { return calls.set_mode(fd, &waiting.reading); }) == 0;
-    int key = key_eof;
-    if (changed) {
-        ::sigprocmask(SIG_SETMASK, &outside, nullptr);
-        key = read_keystroke(fd, calls);
-        ::sigprocmask(SIG_BLOCK, &waiting.mask, nullptr);
-        put_mode(saved); // a terminal that is gone cannot be put back: nothing more to do
-    }
+    const int key = changed ? read_keystroke(fd, calls) : key_eof;
+    // Held off again, so that no handler can bring the reading mode back once it is undone.
+    ::sigprocmask(SIG_BLOCK, &waiting.mask, nullptr);
+    if (changed) put_mode(saved); // a terminal that is gone cannot be put back: nothing to do
     remove_handlers();
     ::sigprocmask(SIG_SETMASK, &outside, nullptr);
     return key;

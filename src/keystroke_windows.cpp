@@ -1,5 +1,5 @@
-#include "keystroke.h"
 #include "console_events.h"
+#include "keystroke.h"
 
 #include <windows.h>
 
@@ -7,15 +7,24 @@ static_assert(KEY_EVENT == console_key_event, "the rules' key event kind is the 
 
 namespace {
 
-// The console control handler runs on a thread of its own and can reach only this.
+// The console control handler runs on a thread of its own, and the exception filter wherever
+// the fault was: both can reach only this, set before either is installed.
 HANDLE restoring_input = nullptr;
 DWORD saved_mode = 0;
+LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr;
 
 // Ctrl+Break, the window closing, logoff or shutdown end the process once this returns: put
 // the console's mode back first, for the programs that share the console after us.
 BOOL WINAPI on_console_control(DWORD) {
     SetConsoleMode(restoring_input, saved_mode);
     return FALSE;
+}
+
+// A crash during the wait ends the process once the filters have run: the same, then on to
+// whatever filter was there before, or the system's own handling.
+LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS *exception) {
+    SetConsoleMode(restoring_input, saved_mode);
+    return previous_filter != nullptr ? previous_filter(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 
 ConsoleEvent to_event(const INPUT_RECORD &record) {
@@ -71,12 +80,14 @@ int wait_for_keystroke_on(void *console_input) {
     restoring_input = input;
     saved_mode = saved;
     SetConsoleCtrlHandler(on_console_control, TRUE);
+    previous_filter = SetUnhandledExceptionFilter(on_unhandled_exception);
     // Mode 0: no line input, no echo, and Ctrl+C arrives as a key instead of a signal.
     int key = key_eof;
     if (SetConsoleMode(input, 0)) {
         key = read_keystroke(input);
         SetConsoleMode(input, saved);
     }
+    SetUnhandledExceptionFilter(previous_filter);
     SetConsoleCtrlHandler(on_console_control, FALSE);
     return key;
 }

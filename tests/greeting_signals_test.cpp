@@ -3,9 +3,12 @@
 
 #include "expectations.h"
 
+#include "case_names.h"
+
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -20,34 +23,78 @@ bool reading_mode(const termios &mode) {
     return (mode.c_lflag & (ICANON | ECHO | ISIG)) == 0;
 }
 
-class EndingSignal : public testing::TestWithParam<int> {};
+struct SignalCase {
+    std::string name;
+    int number;
+};
+
+void PrintTo(const SignalCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+// Every signal whose default action ends the process and that a program can catch, here.
+std::vector<SignalCase> ending_signals() {
+    std::vector<SignalCase> cases = {
+        {"HUP", SIGHUP},       {"INT", SIGINT},   {"QUIT", SIGQUIT}, {"ILL", SIGILL},
+        {"TRAP", SIGTRAP},     {"ABRT", SIGABRT}, {"BUS", SIGBUS},   {"FPE", SIGFPE},
+        {"USR1", SIGUSR1},     {"SEGV", SIGSEGV}, {"USR2", SIGUSR2}, {"ALRM", SIGALRM},
+        {"TERM", SIGTERM},     {"XCPU", SIGXCPU}, {"XFSZ", SIGXFSZ}, {"VTALRM", SIGVTALRM},
+        {"PROF", SIGPROF},     {"SYS", SIGSYS},
+#ifdef SIGSTKFLT
+        {"STKFLT", SIGSTKFLT},
+#endif
+#ifdef __linux__
+        {"IO", SIGIO},         {"PWR", SIGPWR},
+#endif
+#ifdef SIGEMT
+        {"EMT", SIGEMT},
+#endif
+    };
+#ifdef SIGRTMIN
+    cases.push_back({"RTMIN", SIGRTMIN});
+    cases.push_back({"RTMIN_1", SIGRTMIN + 1});
+    cases.push_back({"RTMAX", SIGRTMAX});
+#endif
+    return cases;
+}
+
+class EndingSignal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(EndingSignal, PutsTheModeBackAndEndsByThatSignal) {
+    const int signal_number = GetParam().number;
     for (Job job : {Job::none, Job::foreground}) {
         PtySession session(greeting(job));
         ASSERT_TRUE(session.wait_for_reading_mode());
-        ::kill(session.pid(), GetParam());
+        ::kill(session.pid(), signal_number);
         const auto status = session.wait_exit();
-        ASSERT_TRUE(status) << "still running after " << ::strsignal(GetParam());
-        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam())
+        ASSERT_TRUE(status) << "still running after " << ::strsignal(signal_number);
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal_number)
             << describe_status(*status);
         EXPECT_TRUE(same_mode(session.mode(), session.initial_mode())) << "mode not put back";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT),
-                         [](const testing::TestParamInfo<int> &info) {
-                             switch (info.param) {
-                             case SIGTERM:
-                                 return "TERM";
-                             case SIGHUP:
-                                 return "HUP";
-                             case SIGINT:
-                                 return "INT";
-                             default:
-                                 return "QUIT";
-                             }
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::ValuesIn(ending_signals()), CaseName());
+
+// The program's own faults, inside the wait: the mode is back before the process dies by them.
+class OwnFault : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(OwnFault, PutsTheModeBackBeforeDying) {
+    Launch launch;
+    launch.argv = {FAULTING_WAIT_PATH, GetParam().name};
+    PtySession session(launch);
+    ASSERT_TRUE(session.wait_for_reading_mode());
+    session.type("k");
+    const auto status = session.wait_exit();
+    ASSERT_TRUE(status) << "did not fault";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().number)
+        << describe_status(*status);
+    EXPECT_TRUE(same_mode(session.mode(), session.initial_mode())) << "mode not put back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, OwnFault,
+                         testing::Values(SignalCase{"segv", SIGSEGV}, SignalCase{"abort", SIGABRT}),
+                         CaseName());
 
 TEST(Greeting, AnIgnoredSignalStaysIgnored) {
     Launch launch = greeting();
@@ -61,12 +108,14 @@ TEST(Greeting, AnIgnoredSignalStaysIgnored) {
     press_and_expect_exit(session, "a");
 }
 
-TEST(Greeting, StopPutsTheModeBackAndContinueTakesItUpAgain) {
+class StopSignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(StopSignal, PutsTheModeBackAndContinueTakesItUpAgain) {
     PtySession session(greeting(Job::foreground));
     ASSERT_TRUE(session.wait_for_reading_mode());
     for (int round = 0; round < 2; ++round) {
-        ::kill(session.pid(), SIGTSTP);
-        ASSERT_TRUE(session.wait_stopped()) << "SIGTSTP did not stop it";
+        ::kill(session.pid(), GetParam().number);
+        ASSERT_TRUE(session.wait_stopped()) << "the signal did not stop it";
         EXPECT_TRUE(same_mode(session.mode(), session.initial_mode()))
             << "stopped with the terminal still in its mode";
         ::kill(session.pid(), SIGCONT);
@@ -76,6 +125,30 @@ TEST(Greeting, StopPutsTheModeBackAndContinueTakesItUpAgain) {
     EXPECT_FALSE(session.wait_exit(200ms)) << "the wait ended without a key";
     press_and_expect_exit(session, "\x1b[A");
     EXPECT_EQ(session.queued_input(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
+                         testing::Values(SignalCase{"TSTP", SIGTSTP}, SignalCase{"TTIN", SIGTTIN},
+                                         SignalCase{"TTOU", SIGTTOU}),
+                         CaseName());
+
+TEST(Greeting, ContinuedInTheBackgroundLeavesTheShellsModeAlone) {
+    PtySession session(greeting(Job::foreground));
+    ASSERT_TRUE(session.wait_for_reading_mode());
+    ::kill(session.pid(), SIGTSTP);
+    ASSERT_TRUE(session.wait_stopped());
+    // The shell takes the terminal back in a mode of its own, as a line editor does.
+    termios shells = session.initial_mode();
+    shells.c_lflag &= ~tcflag_t(ICANON | ECHO);
+    ::tcsetattr(session.master(), TCSANOW, &shells);
+    session.continue_in_background();
+    ASSERT_TRUE(session.wait_continued());
+    // Reading from the background stops it again, by SIGTTIN, and the terminal is not its own.
+    ASSERT_TRUE(session.wait_stopped()) << "went on reading in the background";
+    EXPECT_TRUE(same_mode(session.mode(), shells)) << "changed the mode from the background";
+    ::tcsetattr(session.master(), TCSANOW, &session.initial_mode());
+    session.bring_to_foreground();
+    press_and_expect_exit(session, "z");
 }
 
 TEST(Greeting, ContinuedAfterAnUncatchableStopWaitsInItsModeAgain) {

@@ -266,23 +266,27 @@ TEST_F(ScriptedWait, RestoreIsTriedOnceAndItsFailureIgnored) {
 }
 
 TEST_F(ScriptedWait, LeavesSignalDispositionsAsItFoundThem) {
-    const int watched[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGCONT};
-    struct sigaction before[6], after[6];
-    ::signal(SIGHUP, SIG_IGN); // one ignored, as under nohup
-    for (int i = 0; i < 6; ++i) ::sigaction(watched[i], nullptr, &before[i]);
+    ::signal(SIGHUP, SIG_IGN);  // one ignored, as under nohup
+    ::signal(SIGUSR1, SIG_IGN); // and one that the wait would otherwise catch
+    struct sigaction before[NSIG] = {}, after[NSIG] = {};
+    bool readable[NSIG] = {}; // the C library keeps a few for itself
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+        readable[signal_number] = ::sigaction(signal_number, nullptr, &before[signal_number]) == 0;
     sigset_t mask_before, mask_after;
     ::sigprocmask(SIG_SETMASK, nullptr, &mask_before);
     script.bursts = {{"a"}};
     EXPECT_EQ(wait(), 'a');
-    for (int i = 0; i < 6; ++i) {
-        ::sigaction(watched[i], nullptr, &after[i]);
-        EXPECT_EQ(after[i].sa_handler, before[i].sa_handler) << ::strsignal(watched[i]);
-    }
     ::sigprocmask(SIG_SETMASK, nullptr, &mask_after);
-    for (int signal_number : watched)
-        EXPECT_EQ(sigismember(&mask_after, signal_number),
-                  sigismember(&mask_before, signal_number));
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (!readable[signal_number]) continue;
+        ::sigaction(signal_number, nullptr, &after[signal_number]);
+        EXPECT_EQ(after[signal_number].sa_handler, before[signal_number].sa_handler)
+            << "signal " << signal_number;
+        EXPECT_EQ(sigismember(&mask_after, signal_number), sigismember(&mask_before, signal_number))
+            << "signal " << signal_number;
+    }
     ::signal(SIGHUP, SIG_DFL);
+    ::signal(SIGUSR1, SIG_DFL);
 }
 
 } // namespace

@@ -191,7 +191,7 @@ PtySession::PtySession(const Launch &launch) {
                 ::kill(job, SIGKILL);
                 ::_exit(0);
             }
-            ::tcsetpgrp(3, job);
+            ::tcsetpgrp(3, what == 'f' ? job : ::getpgrp());
             ::kill(-job, SIGCONT);
         }
     }
@@ -299,6 +299,10 @@ bool PtySession::wait_continued(std::chrono::milliseconds timeout) {
 
 void PtySession::bring_to_foreground() {
     if (::write(job_commands_, "f", 1) != 1) fail("telling the shell");
+}
+
+void PtySession::continue_in_background() {
+    if (::write(job_commands_, "b", 1) != 1) fail("telling the shell");
 }
 
 std::optional<int> PtySession::wait_exit(std::chrono::milliseconds timeout) {

@@ -74,10 +74,12 @@ class PtySession {
     void hang_up();
 
     // For a program run as a job: whether it stops (or is continued) within `timeout`, and
-    // bringing it to the foreground, as a shell's fg does.
+    // continuing it in the foreground or, with the terminal back to the shell, in the
+    // background, as a shell's fg and bg do.
     bool wait_stopped(std::chrono::milliseconds timeout = 10s);
     bool wait_continued(std::chrono::milliseconds timeout = 10s);
     void bring_to_foreground();
+    void continue_in_background();
 
     std::string output_file() const; // for Stream::file output
     std::string error_file() const;  // for Stream::file errors
@@ -102,7 +104,7 @@ class PtySession {
     int output_pipe_ = -1;
     pid_t job_pid_ = -1;
     int job_status_ = -1;   // the shell's reports: the job's pid, then each wait status
-    int job_commands_ = -1; // to the shell: 'f' brings the job to the foreground
+    int job_commands_ = -1; // to the shell: 'f' for fg, 'b' for bg
 };
 
 // The same launch with no terminal at all: a new session, input from /dev/null, output to a

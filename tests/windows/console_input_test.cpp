@@ -164,27 +164,44 @@ BOOL WINAPI survive_break(DWORD) {
     return TRUE;
 }
 
-void ctrl_break_puts_the_mode_back(const wchar_t *self) {
-    start_clean();
-    SetConsoleCtrlHandler(survive_break, TRUE); // the break reaches every process of the console
+struct ChildEnd {
+    bool ended;
+    DWORD code;
+};
+
+// Runs this program again as `self role`, sharing our console, and waits for it to end.
+ChildEnd run_child(const wchar_t *self, const wchar_t *role) {
     wchar_t command[MAX_PATH + 16];
-    swprintf(command, MAX_PATH + 16, L"\"%ls\" break", self);
+    swprintf(command, MAX_PATH + 16, L"\"%ls\" %ls", self, role);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
     if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &child)) {
-        check(false, "starts the Ctrl+Break child");
-        return;
-    }
+                        &child))
+        return {false, 0};
     const bool ended = WaitForSingleObject(child.hProcess, 20000) == WAIT_OBJECT_0;
     DWORD code = 0;
     GetExitCodeProcess(child.hProcess, &code);
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
+    return {ended, code};
+}
+
+void ctrl_break_puts_the_mode_back(const wchar_t *self) {
+    start_clean();
+    SetConsoleCtrlHandler(survive_break, TRUE); // the break reaches every process of the console
+    const ChildEnd end = run_child(self, L"break");
     // Windows ends it with STATUS_CONTROL_C_EXIT, Wine with 0; 3 would mean the wait returned.
-    check(ended && code != returned_normally, "Ctrl+Break ends the wait's process");
+    check(end.ended && end.code != returned_normally, "Ctrl+Break ends the wait's process");
     check(mode_is_original(), "Ctrl+Break puts the console's mode back");
+}
+
+void crash_puts_the_mode_back(const wchar_t *self) {
+    start_clean();
+    const ChildEnd end = run_child(self, L"crash");
+    check(end.ended && end.code == EXCEPTION_ACCESS_VIOLATION,
+          "an access violation during the wait ends the process by it");
+    check(mode_is_original(), "a crash during the wait puts the console's mode back");
 }
 
 DWORD WINAPI send_break(void *) {
@@ -193,6 +210,22 @@ DWORD WINAPI send_break(void *) {
     // the Ctrl+C event, which reaches handlers whatever the input mode, stands in for it.
     if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0)) GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     return 0;
+}
+
+// Faults once the wait is under way, on a thread of its own: the filter serves the process.
+DWORD WINAPI crash_during_wait(void *) {
+    DWORD mode = 1;
+    while (GetConsoleMode(input, &mode) && mode != 0) Sleep(10);
+    RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    return 0;
+}
+
+int crash_child() {
+    SetErrorMode(SEM_NOGPFAULTERRORBOX); // no crash dialog or debugger: just end
+    CreateThread(nullptr, 0, crash_during_wait, nullptr, 0, nullptr);
+    wait_for_keystroke_on(input);
+    Sleep(5000); // the crash must have ended the process before this
+    return returned_normally;
 }
 
 int break_child() {
@@ -212,6 +245,7 @@ int wmain(int argc, wchar_t **argv) {
         return 2;
     }
     if (argc > 1 && argv[1][0] == L'b') return break_child();
+    if (argc > 1 && argv[1][0] == L'c') return crash_child();
 
     skipped_events_then_a_surrogate_pair();
     pair_with_a_release_between();
@@ -220,6 +254,7 @@ int wmain(int argc, wchar_t **argv) {
     ctrl_c_is_a_key();
     waits_in_mode_zero_until_a_key();
     ctrl_break_puts_the_mode_back(argv[0]);
+    crash_puts_the_mode_back(argv[0]);
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }
