@@ -5,7 +5,12 @@
 
 #include "case_names.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -33,13 +38,57 @@ std::string shown(PtySession &session, const std::string &until) {
     return visible_text(session.screen_after(0ms));
 }
 
-TEST(WineConsole, EventsWrittenIntoTheConsoleEndTheWaitExactly) {
-    PtySession session(under_wine(CONSOLE_INPUT_TEST_EXE));
+// Runs one of our Windows test programs, which report "N passed, M failed" on their last line.
+void expect_windows_checks_pass(std::vector<std::string> arguments) {
+    const std::string program = arguments.front();
+    arguments.erase(arguments.begin());
+    PtySession session(under_wine(program, arguments));
     const auto status = session.wait_exit(120s);
     const std::string report = visible_text(session.screen_after(300ms));
     ASSERT_TRUE(status) << report;
     EXPECT_TRUE(exited_with(*status, 0)) << describe_status(*status) << "\n" << report;
     EXPECT_NE(report.find(" passed, 0 failed"), std::string::npos) << report;
+}
+
+TEST(WineConsole, EventsWrittenIntoTheConsoleEndTheWaitExactly) {
+    expect_windows_checks_pass({CONSOLE_INPUT_TEST_EXE});
+}
+
+TEST(WineImage, CarriesItsVersionAndManifest) {
+    expect_windows_checks_pass({IMAGE_INFO_TEST_EXE, GREETING_EXE});
+}
+
+std::string read_text(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool every_line_ends_in_crlf(const std::string &text) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+        if (at == 0 || text[at - 1] != '\r') return false;
+    return !text.empty() && text.back() == '\n';
+}
+
+TEST(WinePackage, UnzippedHoldsTheProgramAndItsTextsAndRuns) {
+    char folder[] = "/tmp/greeting-zip-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string directory = folder;
+    ASSERT_EQ(
+        std::system(
+            ("cd '" + directory + "' && '" CMAKE_COMMAND "' -E tar xf '" WINDOWS_ZIP "'").c_str()),
+        0);
+    const std::string root = directory + "/" WINDOWS_ZIP_ROOT "/";
+    for (const char *text : {"README.txt", "LICENSE.txt"})
+        EXPECT_TRUE(every_line_ends_in_crlf(read_text(root + text))) << text;
+    EXPECT_NE(read_text(root + "LICENSE.txt").find("The greeting authors"), std::string::npos);
+
+    PtySession session(under_wine(root + "greeting.exe"));
+    EXPECT_EQ(shown(session, "Exit\n"), lines);
+    session.type(keys::enter);
+    expect_exit_zero(session, 60s);
+    std::filesystem::remove_all(directory);
 }
 
 class WineKey : public testing::TestWithParam<KeyCase> {};

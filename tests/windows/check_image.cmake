@@ -1,5 +1,5 @@
 # Checks that an executable is a 32-bit x86 Windows console image that needs no DLL beyond
-# those every Windows ships. Run as: cmake -DOBJDUMP=... -DIMAGE=... -P check_image.cmake
+# those every Windows ships, and that it keeps ASLR and DEP. Run as: cmake -DOBJDUMP=... -DIMAGE=... -P check_image.cmake
 execute_process(COMMAND ${OBJDUMP} -p -f ${IMAGE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "objdump could not read ${IMAGE}")
@@ -15,6 +15,11 @@ endif()
 if(NOT dump MATCHES "Subsystem[ \t]+00000003")
   list(APPEND problems "not the console subsystem")
 endif()
+foreach(characteristic DYNAMIC_BASE NX_COMPAT)
+  if(NOT dump MATCHES "DllCharacteristics[^\n]*\n([ \t]+[A-Z_]+\n)*[ \t]+${characteristic}\n")
+    list(APPEND problems "no ${characteristic}")
+  endif()
+endforeach()
 string(REGEX MATCHALL "DLL Name: [^\n]+" import_lines "${dump}")
 set(imports "")
 foreach(line IN LISTS import_lines)

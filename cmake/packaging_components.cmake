@@ -1,0 +1,12 @@
+# Read by cpack once per generator: which install components make up that package.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(components program debian)
+elseif(CPACK_GENERATOR STREQUAL "ZIP")
+  set(components program docs)
+else()
+  set(components program manual docs)
+endif()
+set(CPACK_INSTALL_CMAKE_PROJECTS "")
+foreach(component IN LISTS components)
+  list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_GREETING_BINARY_DIR};greeting;${component};/")
+endforeach()
