@@ -1,0 +1,34 @@
+#!/bin/sh
+# Starts one Xvfb on a free display for the real-terminal suite, or stops it by its process id.
+# Usage: x_display.sh start|stop STATE_FOLDER
+set -eu
+state=$2
+stop() {
+  if [ -f "$state/pid" ]; then
+    kill "$(cat "$state/pid")" 2>/dev/null || true
+    rm -f "$state/pid" "$state/display"
+  fi
+}
+case $1 in
+start)
+  mkdir -p "$state"
+  stop
+  # -displayfd: the server picks a free display and writes its number once it is ready.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    3>"$state/display" </dev/null >"$state/xvfb.log" 2>&1 &
+  echo $! >"$state/pid"
+  tries=0
+  while [ ! -s "$state/display" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 400 ]; then
+      echo "Xvfb did not start:"
+      cat "$state/xvfb.log"
+      stop
+      exit 1
+    fi
+    sleep 0.05
+  done
+  echo "Xvfb on :$(cat "$state/display"), process $(cat "$state/pid")"
+  ;;
+stop) stop ;;
+esac

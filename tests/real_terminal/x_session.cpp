@@ -1,0 +1,166 @@
+#include "x_session.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Starts `argv` in a process group of its own, with the display and `extra` in its environment
+// and standard input from /dev/null; standard output goes to `output` when it is not -1.
+pid_t start(const std::vector<std::string> &argv, const std::vector<std::string> &extra,
+            int output) {
+    std::vector<std::string> environment = {"DISPLAY=" + x_display()};
+    for (char **entry = environ; *entry != nullptr; ++entry)
+        if (std::string(*entry).rfind("DISPLAY=", 0) != 0) environment.emplace_back(*entry);
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    std::vector<char *> args, envp;
+    std::vector<std::string> arguments = argv;
+    for (std::string &argument : arguments) args.push_back(argument.data());
+    args.push_back(nullptr);
+    for (std::string &entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(output >= 0 ? output : null, 1);
+        ::dup2(null, 2);
+        ::execvpe(args[0], args.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+} // namespace
+
+const std::string &x_display() {
+    static const std::string display = [] {
+        std::string number = read_file(X_DISPLAY_FILE);
+        while (!number.empty() && (number.back() == '\n' || number.back() == ' '))
+            number.pop_back();
+        if (number.empty()) throw std::runtime_error("no X display: " X_DISPLAY_FILE);
+        return ":" + number;
+    }();
+    return display;
+}
+
+Ran run(const std::vector<std::string> &argv, std::chrono::milliseconds timeout) {
+    int ends[2];
+    if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = start(argv, {}, ends[1]);
+    ::close(ends[1]);
+    Ran ran{-1, ""};
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd ready{ends[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+        char buffer[512];
+        const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+        if (got <= 0) break; // the program closed its output: it is ending
+        ran.output.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(ends[0]);
+    while (Clock::now() < deadline) {
+        int status;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ran.status = status;
+            return ran;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    ::kill(-pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return ran;
+}
+
+bool xdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    const Ran ran = run(arguments);
+    return ran.status == 0;
+}
+
+std::string find_window(const std::string &title, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        const Ran ran =
+            run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, 5s);
+        const std::string first = ran.output.substr(0, ran.output.find('\n'));
+        if (ran.status == 0 && !first.empty()) return first;
+        std::this_thread::sleep_for(50ms);
+    }
+    return "";
+}
+
+Background::Background(const std::vector<std::string> &argv,
+                       const std::vector<std::string> &environment)
+    : pid_(start(argv, environment, -1)) {}
+
+Background::~Background() {
+    if (reaped_) return;
+    ::kill(-pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+}
+
+bool Background::ended(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!reaped_) {
+        int status;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_)
+            reaped_ = true;
+        else if (Clock::now() >= deadline)
+            return false;
+        else
+            std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+Folder::Folder() {
+    char name[] = "/tmp/greeting-real-terminal-XXXXXX";
+    if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = name;
+}
+
+Folder::~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+bool wait_for_file(const std::string &path, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (::access(path.c_str(), F_OK) != 0) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// Programs on the suite's own X display, as a person's desktop runs them, driven by real key and
+// pointer events through xdotool. Every wait is bounded, and every program started here is
+// ended by its own process id.
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+// The display the fixture started, as ":N".
+const std::string &x_display();
+
+// Runs a program to its end with the display set; a program still running after `timeout` is
+// killed. Returns its wait status (-1 when it had to be killed) and its standard output.
+struct Ran {
+    int status;
+    std::string output;
+};
+Ran run(const std::vector<std::string> &argv, std::chrono::milliseconds timeout = 20s);
+
+// Runs `xdotool arguments...` and returns whether it succeeded.
+bool xdotool(std::vector<std::string> arguments);
+
+// The id of the first window on screen whose title is `title`, or "" when none appears in time.
+std::string find_window(const std::string &title, std::chrono::milliseconds timeout = 30s);
+
+// A program left running with the display set, in a process group of its own; the group is
+// killed when this goes out of scope, unless the program ended first.
+class Background {
+  public:
+    explicit Background(const std::vector<std::string> &argv,
+                        const std::vector<std::string> &environment = {});
+    ~Background();
+    Background(const Background &) = delete;
+    Background &operator=(const Background &) = delete;
+
+    // Whether the program ended within `timeout`.
+    bool ended(std::chrono::milliseconds timeout);
+
+  private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+// A fresh folder under /tmp, removed with everything in it at the end.
+class Folder {
+  public:
+    Folder();
+    ~Folder();
+    const std::string &path() const { return path_; }
+    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+bool wait_for_file(const std::string &path, std::chrono::milliseconds timeout);
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &text);
