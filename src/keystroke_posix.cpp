@@ -79,7 +79,9 @@ constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr std::size_t max_watched = 160; // the above, SIGCONT and up to 128 real-time signals
 
 bool is_stop_signal(int signal_number) {
-    return signal_number == SIGTSTP || signal_number == SIGTTIN || signal_number == SIGTTOU;
+    for (int stop : stop_signals)
+        if (signal_number == stop) return true;
+    return false;
 }
 
 // What the handlers need, filled in before they are installed. Signal handlers can reach

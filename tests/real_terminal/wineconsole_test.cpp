@@ -103,21 +103,6 @@ void expect_clean_end(WineConsole &console) {
     EXPECT_EQ(outcome.after, outcome.before) << "the console's input mode was not put back";
 }
 
-struct KeysCase {
-    const char *name;
-    std::vector<std::string> keys; // xdotool key names, pressed and released in turn
-};
-
-void PrintTo(const KeysCase &c, std::ostream *out) {
-    *out << c.name;
-}
-
-bool press(const std::vector<std::string> &keys) {
-    std::vector<std::string> command = {"key", "--delay", "20"};
-    command.insert(command.end(), keys.begin(), keys.end());
-    return xdotool(command);
-}
-
 class ConsoleEndingKey : public testing::TestWithParam<KeysCase> {};
 
 TEST_P(ConsoleEndingKey, EndsTheWaitWithStatusZero) {

@@ -3,9 +3,14 @@
 # Usage: x_display.sh start|stop STATE_FOLDER
 set -eu
 state=$2
+# A process id left from an earlier run may belong to another program by now: only an Xvfb
+# is ended.
 stop() {
   if [ -f "$state/pid" ]; then
-    kill "$(cat "$state/pid")" 2>/dev/null || true
+    pid=$(cat "$state/pid")
+    if [ "$(ps -o comm= -p "$pid" 2>/dev/null)" = Xvfb ]; then
+      kill "$pid" 2>/dev/null || true
+    fi
     rm -f "$state/pid" "$state/display"
   fi
 }

@@ -98,6 +98,12 @@ bool xdotool(std::vector<std::string> arguments) {
     return ran.status == 0;
 }
 
+bool press(const std::vector<std::string> &keys) {
+    std::vector<std::string> command = {"key", "--delay", "20"};
+    command.insert(command.end(), keys.begin(), keys.end());
+    return xdotool(command);
+}
+
 std::string find_window(const std::string &title, std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {

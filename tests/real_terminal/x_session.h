@@ -5,6 +5,7 @@
 // ended by its own process id.
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -24,6 +25,19 @@ Ran run(const std::vector<std::string> &argv, std::chrono::milliseconds timeout 
 
 // Runs `xdotool arguments...` and returns whether it succeeded.
 bool xdotool(std::vector<std::string> arguments);
+
+// Presses and releases each of `keys` in turn (xdotool's key names), as a person types them.
+bool press(const std::vector<std::string> &keys);
+
+// Keys for a table of cases.
+struct KeysCase {
+    const char *name;
+    std::vector<std::string> keys;
+};
+
+inline void PrintTo(const KeysCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 // The id of the first window on screen whose title is `title`, or "" when none appears in time.
 std::string find_window(const std::string &title, std::chrono::milliseconds timeout = 30s);

@@ -134,27 +134,12 @@ testing::AssertionResult started_waiting(Xterm &xterm) {
     return testing::AssertionSuccess();
 }
 
-struct KeysCase {
-    const char *name;
-    std::vector<std::string> keys; // xdotool key names, pressed and released in turn
-};
-
-void PrintTo(const KeysCase &c, std::ostream *out) {
-    *out << c.name;
-}
-
-std::vector<std::string> key_command(const std::vector<std::string> &keys) {
-    std::vector<std::string> command = {"key", "--delay", "20"};
-    command.insert(command.end(), keys.begin(), keys.end());
-    return command;
-}
-
 class XtermEndingKey : public testing::TestWithParam<KeysCase> {};
 
 TEST_P(XtermEndingKey, EndsTheWaitUnechoedAndLeavesNothing) {
     Xterm xterm;
     ASSERT_TRUE(started_waiting(xterm));
-    ASSERT_TRUE(xdotool(key_command(GetParam().keys)));
+    ASSERT_TRUE(press(GetParam().keys));
     expect_clean_end(xterm);
 }
 
@@ -174,9 +159,9 @@ class XtermSilentKey : public testing::TestWithParam<KeysCase> {};
 TEST_P(XtermSilentKey, KeepsTheProgramWaitingUntilARealKey) {
     Xterm xterm;
     ASSERT_TRUE(started_waiting(xterm));
-    ASSERT_TRUE(xdotool(key_command(GetParam().keys)));
+    ASSERT_TRUE(press(GetParam().keys));
     EXPECT_TRUE(xterm.still_waiting()) << "ended on a key that produces no input";
-    ASSERT_TRUE(xdotool(key_command({"a"})));
+    ASSERT_TRUE(press({"a"}));
     expect_clean_end(xterm);
 }
 
@@ -215,7 +200,7 @@ TEST_P(XtermReport, KeepsTheProgramWaiting) {
     for (const std::vector<std::string> &action : GetParam().actions)
         ASSERT_TRUE(xdotool(action)) << action.front();
     EXPECT_TRUE(xterm.still_waiting()) << "a report ended the wait";
-    ASSERT_TRUE(xdotool(key_command({"a"})));
+    ASSERT_TRUE(press({"a"}));
     expect_clean_end(xterm);
 }
 
@@ -245,7 +230,7 @@ TEST(Xterm, FocusReportsKeepTheProgramWaiting) {
         ASSERT_TRUE(xterm.focus());
     }
     EXPECT_TRUE(xterm.still_waiting()) << "a focus report ended the wait";
-    ASSERT_TRUE(xdotool(key_command({"a"})));
+    ASSERT_TRUE(press({"a"}));
     expect_clean_end(xterm);
 }
 
