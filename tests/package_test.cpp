@@ -2,15 +2,12 @@
 // it runs at a terminal: three lines, a key, status 0.
 
 #include "expectations.h"
+#include "files.h"
 
 #include "case_names.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,22 +28,14 @@ bool exists(const std::string &path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-class Package : public testing::TestWithParam<PackageCase> {
-  protected:
-    void SetUp() override {
-        char folder[] = "/tmp/greeting-package-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        directory = folder;
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
-    std::string directory;
-};
+class Package : public testing::TestWithParam<PackageCase> {};
 
 TEST_P(Package, HoldsItsFilesAndItsProgramRuns) {
     const PackageCase &c = GetParam();
     if (c.archive.empty()) GTEST_SKIP() << "no " << c.name << " is built here";
-    ASSERT_EQ(std::system(("cd '" + directory + "' && " + c.unpack).c_str()), 0) << c.unpack;
-    const std::string root = directory + "/" + c.root;
+    const Folder folder;
+    ASSERT_TRUE(run_in(folder, c.unpack)) << c.unpack;
+    const std::string root = folder / c.root;
     for (const std::string &file : c.files) EXPECT_TRUE(exists(root + file)) << "no " << file;
 
     Launch launch;

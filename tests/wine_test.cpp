@@ -2,15 +2,11 @@
 // only when its standard input is a terminal.
 
 #include "expectations.h"
+#include "files.h"
 
 #include "case_names.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -58,13 +54,6 @@ TEST(WineImage, CarriesItsVersionAndManifest) {
     expect_windows_checks_pass({IMAGE_INFO_TEST_EXE, GREETING_EXE});
 }
 
-std::string read_text(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool every_line_ends_in_crlf(const std::string &text) {
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
         if (at == 0 || text[at - 1] != '\r') return false;
@@ -72,23 +61,17 @@ bool every_line_ends_in_crlf(const std::string &text) {
 }
 
 TEST(WinePackage, UnzippedHoldsTheProgramAndItsTextsAndRuns) {
-    char folder[] = "/tmp/greeting-zip-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    const std::string directory = folder;
-    ASSERT_EQ(
-        std::system(
-            ("cd '" + directory + "' && '" CMAKE_COMMAND "' -E tar xf '" WINDOWS_ZIP "'").c_str()),
-        0);
-    const std::string root = directory + "/" WINDOWS_ZIP_ROOT "/";
+    const Folder folder;
+    ASSERT_TRUE(run_in(folder, "'" CMAKE_COMMAND "' -E tar xf '" WINDOWS_ZIP "'"));
+    const std::string root = folder / WINDOWS_ZIP_ROOT "/";
     for (const char *text : {"README.txt", "LICENSE.txt"})
-        EXPECT_TRUE(every_line_ends_in_crlf(read_text(root + text))) << text;
-    EXPECT_NE(read_text(root + "LICENSE.txt").find("The greeting authors"), std::string::npos);
+        EXPECT_TRUE(every_line_ends_in_crlf(read_file(root + text))) << text;
+    EXPECT_NE(read_file(root + "LICENSE.txt").find("The greeting authors"), std::string::npos);
 
     PtySession session(under_wine(root + "greeting.exe"));
     EXPECT_EQ(shown(session, "Exit\n"), lines);
     session.type(keys::enter);
     expect_exit_zero(session, 60s);
-    std::filesystem::remove_all(directory);
 }
 
 class WineKey : public testing::TestWithParam<KeyCase> {};

@@ -2,12 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -138,35 +134,4 @@ bool Background::ended(std::chrono::milliseconds timeout) {
             std::this_thread::sleep_for(10ms);
     }
     return true;
-}
-
-Folder::Folder() {
-    char name[] = "/tmp/greeting-real-terminal-XXXXXX";
-    if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-}
-
-Folder::~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-bool wait_for_file(const std::string &path, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (::access(path.c_str(), F_OK) != 0) {
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
-std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::string &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
 }

@@ -4,6 +4,8 @@
 // pointer events through xdotool. Every wait is bounded, and every program started here is
 // ended by its own process id.
 
+#include "files.h"
+
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -59,19 +61,3 @@ class Background {
     pid_t pid_ = -1;
     bool reaped_ = false;
 };
-
-// A fresh folder under /tmp, removed with everything in it at the end.
-class Folder {
-  public:
-    Folder();
-    ~Folder();
-    const std::string &path() const { return path_; }
-    std::string operator/(const std::string &name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-bool wait_for_file(const std::string &path, std::chrono::milliseconds timeout);
-std::string read_file(const std::string &path);
-void write_file(const std::string &path, const std::string &text);

@@ -1,5 +1,7 @@
 #include "pty_session.h"
 
+#include "files.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,13 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void fail(const std::string &what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // pipe2 is missing on macOS: the descriptors are marked close-on-exec one by one.
