@@ -30,7 +30,7 @@ struct Outcome {
 // mode before and after, and the exit status.
 class WineConsole {
   public:
-    // With `type_ahead`, the batch pauses before the program so that a key can come first;
+    // With `type_ahead`, the batch holds the program back until a key press is queued;
     // otherwise a helper marks the moment the program's wait has begun (the mode is 0).
     explicit WineConsole(bool type_ahead = false) {
         static int count = 0;
@@ -42,7 +42,7 @@ class WineConsole {
         std::string batch = "@echo off\r\n"
                             "title " +
                             title_ + "\r\n" + helper + " print >" + file("before") + "\r\n";
-        batch += type_ahead ? helper + " sleep 3000\r\n"
+        batch += type_ahead ? helper + " await-key\r\n"
                             : "start /b \"\" " + helper + " await-zero " + file("waiting") + "\r\n";
         batch += "\"" + windows_path(GREETING_EXE) +
                  "\"\r\n"

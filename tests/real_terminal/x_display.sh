@@ -23,7 +23,8 @@ start)
     3>"$state/display" </dev/null >"$state/xvfb.log" 2>&1 &
   echo $! >"$state/pid"
   tries=0
-  while [ ! -s "$state/display" ]; do
+  # Read only once the whole number is there, with its newline.
+  while [ "$(wc -l <"$state/display")" -lt 1 ]; do
     tries=$((tries + 1))
     if [ $tries -gt 400 ]; then
       echo "Xvfb did not start:"

@@ -23,28 +23,34 @@ struct Outcome {
 };
 
 // One xterm running the program inside a small script that records the terminal's mode before
-// and after, the exit status, and then whatever is left queued for the shell.
+// and after, the exit status, and then whatever is left queued for the shell. Each record is
+// written under a temporary name and renamed, so that a file the test sees is complete.
 class Xterm {
   public:
-    explicit Xterm(const std::string &reports_on = "") : reports_on_(reports_on) {
+    // `left_queued` is what the program should leave for the shell: the script waits for that
+    // much to arrive, however late the terminal sends it, and then for anything more.
+    explicit Xterm(const std::string &reports_on = "", const std::string &left_queued = "")
+        : reports_on_(reports_on) {
         static int count = 0;
         title_ = "greeting-xterm-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
-        write_file(folder_ / "run.sh", "cd '" + folder_.path() +
-                                           "'\n"
-                                           "stty -g > before\n"
-                                           "tty > tty\n"
-                                           "printf '" +
-                                           escaped(reports_on) +
-                                           "'\n"
-                                           "'" GREETING_PATH "'\n"
-                                           "echo $? > status\n"
-                                           "printf '" +
-                                           escaped(reports_off) +
-                                           "'\n"
-                                           "stty -g > after\n"
-                                           "stty -icanon -echo min 0 time 3\n"
-                                           "cat > queued\n"
-                                           "touch done\n");
+        // The queue is read with a short timeout; what is expected there is waited for first.
+        std::string read_queue = "stty time 3; cat";
+        if (!left_queued.empty())
+            read_queue =
+                "stty time 100; head -c " + std::to_string(left_queued.size()) + "; " + read_queue;
+        std::string script = "cd '" + folder_.path() + "'\n";
+        script += "record() { name=$1; shift; \"$@\" > $name.part && mv $name.part $name; }\n";
+        script += "record before stty -g\n";
+        script += "record tty tty\n";
+        script += "printf '" + escaped(reports_on) + "'\n";
+        script += "'" GREETING_PATH "'\n";
+        script += "record status echo $?\n";
+        script += "printf '" + escaped(reports_off) + "'\n";
+        script += "record after stty -g\n";
+        script += "stty -icanon -echo min 0\n";
+        script += "record queued sh -c '" + read_queue + "'\n";
+        script += "touch done\n";
+        write_file(folder_ / "run.sh", script);
         xterm_ = std::make_unique<Background>(
             std::vector<std::string>{"xterm", "-geometry", "80x24+0+0", "-title", title_, "-u8",
                                      "-xrm", "XTerm*metaSendsEscape: true", "-l", "-lf",
@@ -67,17 +73,19 @@ class Xterm {
         if (fd < 0) return false;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         bool reading = false;
-        while (!reading && std::chrono::steady_clock::now() < deadline) {
+        for (;;) {
             termios mode{};
             reading = ::tcgetattr(fd, &mode) == 0 && (mode.c_lflag & (ICANON | ECHO)) == 0;
-            if (!reading) std::this_thread::sleep_for(10ms);
+            if (reading || std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::sleep_for(10ms);
         }
         ::close(fd);
         return reading;
     }
 
+    // Still in the reading mode, with no status written, `settle` after the last event.
     bool still_waiting(std::chrono::milliseconds settle = 300ms) {
-        return !wait_for_file(folder_ / "status", settle);
+        return !wait_for_file(folder_ / "status", settle) && waiting_for_key(0ms);
     }
 
     // Waits for the script and the terminal to end, and reads what they left.
@@ -174,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, XtermSilentKey,
                          CaseName());
 
 TEST(Xterm, SecondKeyOfABurstIsLeftForTheShell) {
-    Xterm xterm;
+    Xterm xterm("", "b");
     ASSERT_TRUE(started_waiting(xterm));
     ASSERT_TRUE(xdotool({"key", "--delay", "0", "a", "b"}));
     expect_clean_end(xterm, "b");

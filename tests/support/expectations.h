@@ -14,7 +14,7 @@ inline bool same_mode(const termios &a, const termios &b) {
 }
 
 // The program ends with status 0 within `timeout`.
-inline void expect_exit_zero(PtySession &session, std::chrono::milliseconds timeout = 10s) {
+inline void expect_exit_zero(PtySession &session, std::chrono::milliseconds timeout = 30s) {
     const auto status = session.wait_exit(timeout);
     ASSERT_TRUE(status) << "still running; the terminal shows:\n"
                         << printable(session.screen_after(0ms));

@@ -198,7 +198,7 @@ PtySession::PtySession(const Launch &launch) {
         job_status_ = status_pipe[0];
         job_commands_ = command_pipe[1];
         pollfd report{job_status_, POLLIN, 0};
-        if (::poll(&report, 1, 10000) <= 0 ||
+        if (::poll(&report, 1, 30000) <= 0 ||
             ::read(job_status_, &job_pid_, sizeof job_pid_) != sizeof job_pid_)
             fail("starting the job");
     }

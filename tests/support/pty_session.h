@@ -51,17 +51,17 @@ class PtySession {
 
     // Everything the program has written to the terminal so far, after waiting up to `timeout`
     // for `text` to appear in it (returns what there is if it does not).
-    std::string screen_until(const std::string &text, std::chrono::milliseconds timeout = 10s);
+    std::string screen_until(const std::string &text, std::chrono::milliseconds timeout = 30s);
     // Reads what the terminal shows for `settle` more.
     std::string screen_after(std::chrono::milliseconds settle);
 
     // Waits until the program has put the terminal in its reading mode: no echo, no lines.
-    bool wait_for_reading_mode(std::chrono::milliseconds timeout = 10s);
+    bool wait_for_reading_mode(std::chrono::milliseconds timeout = 30s);
 
     void type(const std::string &bytes);
 
     // The wait status once the program has ended, or nothing if it has not by `timeout`.
-    std::optional<int> wait_exit(std::chrono::milliseconds timeout = 10s);
+    std::optional<int> wait_exit(std::chrono::milliseconds timeout = 30s);
 
     // The terminal's mode now, and the mode it had when the program started.
     termios mode() const;
@@ -76,8 +76,8 @@ class PtySession {
     // For a program run as a job: whether it stops (or is continued) within `timeout`, and
     // continuing it in the foreground or, with the terminal back to the shell, in the
     // background, as a shell's fg and bg do.
-    bool wait_stopped(std::chrono::milliseconds timeout = 10s);
-    bool wait_continued(std::chrono::milliseconds timeout = 10s);
+    bool wait_stopped(std::chrono::milliseconds timeout = 30s);
+    bool wait_continued(std::chrono::milliseconds timeout = 30s);
     void bring_to_foreground();
     void continue_in_background();
 

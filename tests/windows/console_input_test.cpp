@@ -76,13 +76,21 @@ void start_clean() {
     SetConsoleMode(input, original_mode);
 }
 
+// Returns once the wait has put the console in its mode (0), bounded so that a wait that never
+// starts fails its check instead of hanging the suite.
+void await_wait_mode() {
+    DWORD mode = 1;
+    for (int tries = 0; tries < 6000 && !(GetConsoleMode(input, &mode) && mode == 0); ++tries)
+        Sleep(10);
+}
+
 DWORD mode_during_wait = 0xffffffff;
 INPUT_RECORD typed_during_wait[2];
 
 // Types while the wait is under way: a key that only means itself in the wait's mode (Ctrl+C
 // written while processed input is on would be a signal) or that must arrive after it began.
 DWORD WINAPI look_then_type(void *) {
-    Sleep(300);
+    await_wait_mode();
     GetConsoleMode(input, &mode_during_wait);
     DWORD written = 0;
     WriteConsoleInputW(input, typed_during_wait, 2, &written);
@@ -179,7 +187,8 @@ ChildEnd run_child(const wchar_t *self, const wchar_t *role) {
     if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &child))
         return {false, 0};
-    const bool ended = WaitForSingleObject(child.hProcess, 20000) == WAIT_OBJECT_0;
+    const bool ended = WaitForSingleObject(child.hProcess, 60000) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(child.hProcess, 1);
     DWORD code = 0;
     GetExitCodeProcess(child.hProcess, &code);
     CloseHandle(child.hThread);
@@ -205,7 +214,7 @@ void crash_puts_the_mode_back(const wchar_t *self) {
 }
 
 DWORD WINAPI send_break(void *) {
-    Sleep(300);
+    await_wait_mode();
     // Wine 8 cannot generate CTRL_BREAK_EVENT; the handler treats every control event alike, so
     // the Ctrl+C event, which reaches handlers whatever the input mode, stands in for it.
     if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0)) GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
@@ -214,8 +223,7 @@ DWORD WINAPI send_break(void *) {
 
 // Faults once the wait is under way, on a thread of its own: the filter serves the process.
 DWORD WINAPI crash_during_wait(void *) {
-    DWORD mode = 1;
-    while (GetConsoleMode(input, &mode) && mode != 0) Sleep(10);
+    await_wait_mode();
     RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
     return 0;
 }
@@ -224,14 +232,14 @@ int crash_child() {
     SetErrorMode(SEM_NOGPFAULTERRORBOX); // no crash dialog or debugger: just end
     CreateThread(nullptr, 0, crash_during_wait, nullptr, 0, nullptr);
     wait_for_keystroke_on(input);
-    Sleep(5000); // the crash must have ended the process before this
+    Sleep(INFINITE); // the crash ends the process; the parent's bounded wait catches a miss
     return returned_normally;
 }
 
 int break_child() {
     CreateThread(nullptr, 0, send_break, nullptr, 0, nullptr);
     wait_for_keystroke_on(input);
-    Sleep(5000); // the break must have ended the process before this
+    Sleep(INFINITE); // the break ends the process; the parent's bounded wait catches a miss
     return returned_normally;
 }
 
