@@ -23,8 +23,9 @@ start)
     3>"$state/display" </dev/null >"$state/xvfb.log" 2>&1 &
   echo $! >"$state/pid"
   tries=0
-  # Read only once the whole number is there, with its newline.
-  while [ "$(wc -l <"$state/display")" -lt 1 ]; do
+  # Read only once the whole number is there, with its newline. The background job opens the
+  # file itself, so at first it may not even exist.
+  while ! [ -s "$state/display" ] || [ "$(wc -l <"$state/display")" -lt 1 ]; do
     tries=$((tries + 1))
     if [ $tries -gt 400 ]; then
       echo "Xvfb did not start:"
