@@ -1,15 +1,42 @@
 # Packages, all written by `--target package` into the build tree: a tarball and a .deb on
-# Linux, a .zip on Windows. Each takes its files from install components, so that the tarball
-# keeps the plain layout and the .deb the one Debian asks for.
+# Linux, a .zip on Windows, with SHA256SUMS beside them; `--target package_source` writes the
+# source tarball. Each binary package takes its files from install components, so that the
+# tarball keeps the plain layout and the .deb the one Debian asks for. Every archive is the same
+# byte for byte from every build of one commit (see packaging_components.cmake).
+
+include(${CMAKE_CURRENT_LIST_DIR}/news_to_changelog.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/runtime_sources.cmake)
 
 set(CPACK_PACKAGE_NAME greeting)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+
+# Debian's name for the architecture the compiler builds for, from its target triplet: the
+# build machine's own architecture says nothing about a cross build.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE target_triplet
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(target_triplet MATCHES "^x86_64-")
+  set(GREETING_ARCHITECTURE amd64)
+elseif(target_triplet MATCHES "^aarch64-")
+  set(GREETING_ARCHITECTURE arm64)
+elseif(target_triplet MATCHES "^arm.*-gnueabihf$")
+  set(GREETING_ARCHITECTURE armhf)
+elseif(target_triplet MATCHES "^riscv64-")
+  set(GREETING_ARCHITECTURE riscv64)
+elseif(target_triplet MATCHES "^i[3-6]86-")
+  set(GREETING_ARCHITECTURE i386)
+else()
+  string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" GREETING_ARCHITECTURE)
+endif()
+
 # Kept in names of our own too: CPack rewrites its variables as it writes its source config.
 if(WIN32)
   set(GREETING_PACKAGE_FILE_NAME greeting-${PROJECT_VERSION}-win32)
 else()
-  set(GREETING_PACKAGE_FILE_NAME greeting-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
+  string(TOLOWER "${CMAKE_SYSTEM_NAME}" system_name)
+  set(GREETING_PACKAGE_FILE_NAME greeting-${PROJECT_VERSION}-${system_name}-${GREETING_ARCHITECTURE})
 endif()
 set(CPACK_PACKAGE_FILE_NAME ${GREETING_PACKAGE_FILE_NAME})
+set(GREETING_SOURCE_FILE_NAME greeting-${PROJECT_VERSION})
 set(GREETING_DEB_FILE "")
 set(CPACK_PACKAGE_VENDOR "${GREETING_AUTHORS}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
@@ -24,30 +51,58 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/packaging_components.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/fix_modes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/write_checksums.cmake)
+set(CPACK_GREETING_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(GREETING_MAINTAINER "${GREETING_AUTHORS} <authors@greeting.example>")
+
+# Files get 0644 and programs 0755 from install(); folders 0755 from fix_modes.cmake.
+
+# The source tarball: the tracked files only, staged by packaging_components.cmake.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${GREETING_SOURCE_FILE_NAME})
+set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${CMAKE_BINARY_DIR}/source-tree;/")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/")
+
+# Licence notices for the runtime linked into the image, with the versions really linked.
+runtime_source(libstdc++.a GREETING_GCC)
+if(WIN32)
+  runtime_source(libmsvcrt.a GREETING_MINGW)
+  set(notices_template ${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY-NOTICES.in)
+  set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
+else()
+  runtime_source(libc.a GREETING_LIBC)
+  set(notices_template ${PROJECT_SOURCE_DIR}/packaging/linux/THIRD-PARTY-NOTICES.in)
+  set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
+endif()
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
+  set(CPACK_GREETING_PACKAGES ${GREETING_PACKAGE_FILE_NAME}.zip)
   # Windows users open text files in Notepad and the like: CRLF line endings, .txt names.
-  foreach(text README.md LICENSE)
+  configure_file(${notices_template} ${notices_file} @ONLY NEWLINE_STYLE CRLF)
+  foreach(text README.md LICENSE NEWS.md)
     get_filename_component(stem ${text} NAME_WE)
     configure_file(${PROJECT_SOURCE_DIR}/${text} ${CMAKE_BINARY_DIR}/${stem}.txt @ONLY
                    NEWLINE_STYLE CRLF)
     install(FILES ${CMAKE_BINARY_DIR}/${stem}.txt DESTINATION . COMPONENT docs)
   endforeach()
+  install(FILES ${notices_file} DESTINATION . COMPONENT docs)
 else()
   set(CPACK_GENERATOR TGZ)
+  set(CPACK_GREETING_PACKAGES ${GREETING_PACKAGE_FILE_NAME}.tar.gz)
+  configure_file(${notices_template} ${notices_file} @ONLY)
   install(FILES doc/greeting.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
-  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+  install(FILES README.md LICENSE NEWS.md ${notices_file} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+          COMPONENT docs)
 
-  find_program(DPKG_PROGRAM dpkg)
   find_program(GZIP_PROGRAM gzip)
-  if(DPKG_PROGRAM AND GZIP_PROGRAM)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND GZIP_PROGRAM)
     list(APPEND CPACK_GENERATOR DEB)
-    execute_process(COMMAND ${DPKG_PROGRAM} --print-architecture
-                    OUTPUT_VARIABLE deb_architecture OUTPUT_STRIP_TRAILING_WHITESPACE)
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_architecture})
-    set(CPACK_DEBIAN_FILE_NAME greeting_${PROJECT_VERSION}_${deb_architecture}.deb)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${GREETING_ARCHITECTURE})
+    set(CPACK_DEBIAN_FILE_NAME greeting_${PROJECT_VERSION}_${GREETING_ARCHITECTURE}.deb)
+    list(APPEND CPACK_GREETING_PACKAGES ${CPACK_DEBIAN_FILE_NAME})
+    set(CPACK_GREETING_AR ${CMAKE_AR})
     set(GREETING_DEB_FILE ${CMAKE_BINARY_DIR}/${CPACK_DEBIAN_FILE_NAME})
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GREETING_MAINTAINER}")
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
@@ -56,11 +111,24 @@ else()
     # A static program needs no library; a dynamic one gets its dependencies worked out.
     if(NOT GREETING_STATIC)
       set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    elseif(GREETING_LIBC_SOURCE AND GREETING_GCC_SOURCE)
+      # Static linking includes parts of other source packages; Debian asks that they be
+      # named. CPack has no Built-Using field, so it follows Source: on a line of its own.
+      set(GREETING_BUILT_USING
+          "${GREETING_LIBC_SOURCE} (= ${GREETING_LIBC_VERSION}), ${GREETING_GCC_SOURCE} (= ${GREETING_GCC_VERSION})")
+      set(CPACK_DEBIAN_PACKAGE_SOURCE "greeting\nBuilt-Using: ${GREETING_BUILT_USING}")
+      message(STATUS "Built-Using: ${GREETING_BUILT_USING}")
+    else()
+      message(WARNING "dpkg does not know where the static C or C++ library comes from: "
+                      "the .deb carries no Built-Using field")
     endif()
 
-    # Debian's layout: a compressed manual page and changelog, the license as `copyright`.
+    # Debian's layout: a compressed manual page and changelog, the licences as `copyright`.
     # gzip -n keeps the time and name out of the header, so the package is reproducible.
-    configure_file(packaging/debian/changelog.in changelog @ONLY)
+    news_to_changelog(${PROJECT_SOURCE_DIR}/NEWS.md greeting "${GREETING_MAINTAINER}"
+                      ${CMAKE_BINARY_DIR}/changelog)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS.md)
+    configure_file(packaging/debian/copyright.in copyright @ONLY)
     add_custom_command(
       OUTPUT greeting.1.gz changelog.gz
       COMMAND ${GZIP_PROGRAM} -9nc ${PROJECT_SOURCE_DIR}/doc/greeting.1 > greeting.1.gz
@@ -70,11 +138,12 @@ else()
     add_custom_target(debian_files ALL DEPENDS greeting.1.gz changelog.gz)
     install(FILES ${CMAKE_BINARY_DIR}/greeting.1.gz DESTINATION share/man/man1
             COMPONENT debian EXCLUDE_FROM_ALL)
-    install(FILES packaging/debian/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+    install(FILES ${CMAKE_BINARY_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
             DESTINATION share/doc/greeting COMPONENT debian EXCLUDE_FROM_ALL)
     install(FILES packaging/debian/lintian-overrides DESTINATION share/lintian/overrides
             RENAME greeting COMPONENT debian EXCLUDE_FROM_ALL)
   endif()
 endif()
+list(APPEND CPACK_GREETING_PACKAGES ${GREETING_SOURCE_FILE_NAME}.tar.gz)
 
 include(CPack)

@@ -1,4 +1,68 @@
-# Read by cpack once per generator: which install components make up that package.
+# Read by cpack once per generator, before it packs anything.
+
+# The same bytes from every build of one commit: every time in the archives is the commit's
+# (SOURCE_DATE_EPOCH, which CPack honours), or, in an unpacked source tarball, the stamp it
+# carries; a SOURCE_DATE_EPOCH set by the builder wins. Zip entries hold local time: UTC here.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git -C ${CPACK_GREETING_SOURCE_DIR} log -1 --format=%ct
+                  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE failed ERROR_QUIET)
+  if((failed OR NOT epoch MATCHES "^[0-9]+$") AND EXISTS ${CPACK_GREETING_SOURCE_DIR}/SOURCE_DATE_EPOCH)
+    file(READ ${CPACK_GREETING_SOURCE_DIR}/SOURCE_DATE_EPOCH epoch)
+    string(STRIP "${epoch}" epoch)
+  endif()
+  if(epoch MATCHES "^[0-9]+$")
+    set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+  else()
+    message(WARNING "No commit time and no SOURCE_DATE_EPOCH: the packages carry today's time")
+  endif()
+endif()
+set(ENV{TZ} UTC)
+
+if(CPACK_PACKAGE_FILE_NAME STREQUAL CPACK_SOURCE_PACKAGE_FILE_NAME)
+  # The source tarball: exactly the tracked files, with their executable bits, and the stamp.
+  set(stage ${CPACK_GREETING_BINARY_DIR}/source-tree)
+  file(REMOVE_RECURSE ${stage})
+  execute_process(COMMAND git -C ${CPACK_GREETING_SOURCE_DIR} ls-files -s
+                  OUTPUT_VARIABLE tracked RESULT_VARIABLE failed ERROR_QUIET)
+  set(entries "")
+  if(NOT failed)
+    string(REGEX MATCHALL "[0-9]+ [0-9a-f]+ [0-9]\t[^\n]+" entries "${tracked}")
+  else()
+    # No git: an unpacked source tarball, whose files are all tracked; build trees are not.
+    file(GLOB_RECURSE files RELATIVE ${CPACK_GREETING_SOURCE_DIR} ${CPACK_GREETING_SOURCE_DIR}/*)
+    foreach(file IN LISTS files)
+      if(NOT file MATCHES "^(build|out)" AND NOT file STREQUAL "SOURCE_DATE_EPOCH")
+        execute_process(COMMAND test -x ${CPACK_GREETING_SOURCE_DIR}/${file} RESULT_VARIABLE plain)
+        if(plain)
+          list(APPEND entries "100644 0 0\t${file}")
+        else()
+          list(APPEND entries "100755 0 0\t${file}")
+        endif()
+      endif()
+    endforeach()
+  endif()
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "^([0-9]+) [^\t]*\t" "" file "${entry}")
+    get_filename_component(folder ${stage}/${file} DIRECTORY)
+    if(entry MATCHES "^100755")
+      set(permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                      WORLD_EXECUTE)
+    else()
+      set(permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    endif()
+    file(COPY ${CPACK_GREETING_SOURCE_DIR}/${file} DESTINATION ${folder}
+         FILE_PERMISSIONS ${permissions})
+  endforeach()
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    file(WRITE ${stage}/SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}\n")
+    file(CHMOD ${stage}/SOURCE_DATE_EPOCH PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+  set(CPACK_INSTALL_CMAKE_PROJECTS "")
+  return()
+endif()
+
+# Which install components make up each binary package.
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(components program debian)
 elseif(CPACK_GENERATOR STREQUAL "ZIP")

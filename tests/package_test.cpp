@@ -1,5 +1,6 @@
-// Each package, unpacked as a user would: the files it promises are there, and the program in
-// it runs at a terminal: three lines, a key, status 0.
+// Each package, unpacked as a user would: the files it promises are there, the program in it runs
+// at a terminal (three lines, a key, status 0), the licences of what is linked in are named, and
+// SHA256SUMS vouches for every package. The source tarball builds the program on its own.
 
 #include "expectations.h"
 #include "files.h"
@@ -7,6 +8,7 @@
 #include "case_names.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -28,6 +30,27 @@ bool exists(const std::string &path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
+// The program at `path` writes its lines, takes a key, exits 0 and gives the mode back.
+void expect_program_runs(const std::string &path) {
+    Launch launch;
+    launch.argv = {path};
+    PtySession session(launch);
+    EXPECT_EQ(session.screen_until("Exit\r\n"), "Hello World\r\n9\r\nPress ENTER TO Exit\r\n");
+    press_and_expect_exit(session, keys::enter);
+}
+
+// What a command prints, and whether it succeeded.
+bool output_of(const std::string &command, std::string &output) {
+    const Folder folder;
+    const bool ok = run_in(folder, "(" + command + ") > out 2>&1");
+    output = read_file(folder / "out");
+    return ok;
+}
+
+bool contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
 class Package : public testing::TestWithParam<PackageCase> {};
 
 TEST_P(Package, HoldsItsFilesAndItsProgramRuns) {
@@ -37,31 +60,119 @@ TEST_P(Package, HoldsItsFilesAndItsProgramRuns) {
     ASSERT_TRUE(run_in(folder, c.unpack)) << c.unpack;
     const std::string root = folder / c.root;
     for (const std::string &file : c.files) EXPECT_TRUE(exists(root + file)) << "no " << file;
-
-    Launch launch;
-    launch.argv = {root + c.files[0]};
-    PtySession session(launch);
-    EXPECT_EQ(session.screen_until("Exit\r\n"), "Hello World\r\n9\r\nPress ENTER TO Exit\r\n");
-    press_and_expect_exit(session, keys::enter);
+    expect_program_runs(root + c.files[0]);
 }
 
 const std::string cmake = CMAKE_COMMAND;
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, Package,
-    testing::Values(PackageCase{"tarball",
-                                TARBALL,
-                                "'" + cmake + "' -E tar xf '" TARBALL "'",
-                                TARBALL_ROOT "/",
-                                {"bin/greeting", "share/man/man1/greeting.1",
-                                 "share/doc/greeting/README.md", "share/doc/greeting/LICENSE"}},
-                    PackageCase{"deb",
-                                DEB_PACKAGE,
-                                "dpkg-deb -x '" DEB_PACKAGE "' .",
-                                "usr/",
-                                {"bin/greeting", "share/man/man1/greeting.1.gz",
-                                 "share/doc/greeting/copyright",
-                                 "share/doc/greeting/changelog.gz"}}),
+    testing::Values(
+        PackageCase{"tarball",
+                    TARBALL,
+                    "'" + cmake + "' -E tar xf '" TARBALL "'",
+                    TARBALL_ROOT "/",
+                    {"bin/greeting", "share/man/man1/greeting.1", "share/doc/greeting/README.md",
+                     "share/doc/greeting/LICENSE", "share/doc/greeting/NEWS.md",
+                     "share/doc/greeting/THIRD-PARTY-NOTICES"}},
+        PackageCase{"deb",
+                    DEB_PACKAGE,
+                    "dpkg-deb -x '" DEB_PACKAGE "' .",
+                    "usr/",
+                    {"bin/greeting", "share/man/man1/greeting.1.gz", "share/doc/greeting/copyright",
+                     "share/doc/greeting/changelog.gz"}}),
     CaseName());
+
+// Each runtime linked in, by its Debian source package and the version configure found.
+TEST(Licences, NoticesNameEveryRuntimeLinkedIn) {
+    const Folder folder;
+    ASSERT_TRUE(run_in(folder, "'" + cmake + "' -E tar xf '" TARBALL "'"));
+    const std::string notices =
+        read_file(folder / TARBALL_ROOT "/share/doc/greeting/THIRD-PARTY-NOTICES");
+    for (const char *part : {"GNU C Library", "LGPL-2.1", "libstdc++", "GCC Runtime Library",
+                             LIBC_SOURCE " " LIBC_VERSION, GCC_SOURCE " " GCC_VERSION})
+        EXPECT_TRUE(contains(notices, part)) << "no " << part << " in:\n" << notices;
+}
+
+TEST(Licences, DebianCopyrightAndBuiltUsingNameTheStaticRuntime) {
+    if (std::string(DEB_PACKAGE).empty()) GTEST_SKIP() << "no .deb is built here";
+    if (std::string(BUILT_USING).empty()) GTEST_SKIP() << "dpkg does not know the runtime here";
+    std::string control;
+    ASSERT_TRUE(output_of("dpkg-deb -f '" DEB_PACKAGE "' Built-Using", control)) << control;
+    EXPECT_EQ(control, BUILT_USING "\n");
+    const Folder folder;
+    ASSERT_TRUE(run_in(folder, "dpkg-deb -x '" DEB_PACKAGE "' ."));
+    const std::string copyright = read_file(folder / "usr/share/doc/greeting/copyright");
+    for (const char *part :
+         {"License: Expat", "License: LGPL-2.1+",
+          "License: GPL-3+ with GCC-exception-3.1 exception", "/usr/share/common-licenses/LGPL-2.1",
+          "/usr/share/common-licenses/GPL-3", LIBC_VERSION, GCC_VERSION})
+        EXPECT_TRUE(contains(copyright, part)) << "no " << part;
+}
+
+TEST(Changelog, HasAnEntryForThisVersion) {
+    if (std::string(DEB_PACKAGE).empty()) GTEST_SKIP() << "no .deb is built here";
+    const Folder folder;
+    ASSERT_TRUE(run_in(folder, "dpkg-deb -x '" DEB_PACKAGE "' ."));
+    std::string changelog;
+    ASSERT_TRUE(
+        output_of("gzip -dc '" + folder / "usr/share/doc/greeting/changelog.gz'", changelog));
+    EXPECT_EQ(changelog.rfind("greeting (" VERSION ") unstable; urgency=medium\n", 0), 0u)
+        << changelog;
+}
+
+TEST(ManualPage, FooterNamesTheProgramAndItsVersion) {
+    if (std::string(MAN_RENDERER).empty()) GTEST_SKIP() << "no mandoc or groff here";
+    const std::string renderer = MAN_RENDERER;
+    const bool groff =
+        renderer.size() >= 5 && renderer.compare(renderer.size() - 5, 5, "groff") == 0;
+    std::string page;
+    ASSERT_TRUE(output_of("'" + renderer + (groff ? "' -mdoc -Tascii '" : "' -T ascii '") +
+                              SOURCE_DIR "/doc/greeting.1'",
+                          page));
+    std::istringstream lines(page);
+    std::string line, last;
+    while (std::getline(lines, line))
+        if (line.find_first_not_of(" \b_") != std::string::npos) last = line;
+    EXPECT_EQ(last.rfind("greeting " VERSION, 0), 0u) << "footer: " << last;
+}
+
+TEST(Checksums, ListEveryPackageAndVerify) {
+    const std::string sums = read_file(PACKAGE_DIR "/SHA256SUMS");
+    std::vector<std::string> packages = {TARBALL, SOURCE_TARBALL};
+    if (!std::string(DEB_PACKAGE).empty()) packages.push_back(DEB_PACKAGE);
+    for (const std::string &package : packages) {
+        const std::string name = package.substr(package.rfind('/') + 1);
+        EXPECT_TRUE(contains(sums, "  " + name + "\n")) << name << " missing from:\n" << sums;
+    }
+    std::string checked;
+    EXPECT_TRUE(output_of("cd '" PACKAGE_DIR "' && sha256sum -c SHA256SUMS", checked)) << checked;
+}
+
+// The release tarball on its own: one top folder, the tracked files and a date stamp, and it
+// builds the program, which runs.
+TEST(SourceTarball, BuildsAProgramThatRuns) {
+    const Folder folder;
+    ASSERT_TRUE(run_in(folder, "'" + cmake + "' -E tar xf '" SOURCE_TARBALL "'"));
+    const std::string root = folder / SOURCE_ROOT;
+    EXPECT_TRUE(exists(root + "/SOURCE_DATE_EPOCH"));
+    EXPECT_FALSE(exists(root + "/.git"));
+    std::string tracked, packed;
+    if (output_of("git -C '" SOURCE_DIR "' ls-files | LC_ALL=C sort", tracked)) {
+        ASSERT_TRUE(output_of("cd '" + root +
+                                  "' && find . -type f ! -name SOURCE_DATE_EPOCH | "
+                                  "sed 's|^\\./||' | LC_ALL=C sort",
+                              packed));
+        EXPECT_EQ(packed, tracked) << "the tarball does not hold exactly the tracked files";
+    }
+    std::string built;
+    ASSERT_TRUE(output_of("'" + cmake + "' -S '" + root + "' -B '" + root +
+                              "/build' -DCMAKE_CXX_COMPILER='" CXX_COMPILER
+                              "' -DBUILD_TESTING=OFF -DGREETING_BENCH=OFF && '" +
+                              cmake + "' --build '" + root + "/build' --target greeting",
+                          built))
+        << built;
+    expect_program_runs(root + "/build/greeting");
+}
 
 } // namespace

@@ -64,9 +64,12 @@ TEST(WinePackage, UnzippedHoldsTheProgramAndItsTextsAndRuns) {
     const Folder folder;
     ASSERT_TRUE(run_in(folder, "'" CMAKE_COMMAND "' -E tar xf '" WINDOWS_ZIP "'"));
     const std::string root = folder / WINDOWS_ZIP_ROOT "/";
-    for (const char *text : {"README.txt", "LICENSE.txt"})
+    for (const char *text : {"README.txt", "LICENSE.txt", "NEWS.txt", "THIRD-PARTY-NOTICES.txt"})
         EXPECT_TRUE(every_line_ends_in_crlf(read_file(root + text))) << text;
     EXPECT_NE(read_file(root + "LICENSE.txt").find("The greeting authors"), std::string::npos);
+    const std::string notices = read_file(root + "THIRD-PARTY-NOTICES.txt");
+    for (const char *runtime : {"libstdc++", "Runtime Library", "MinGW-w64 runtime", "ZPL-2.1"})
+        EXPECT_NE(notices.find(runtime), std::string::npos) << "no " << runtime;
 
     PtySession session(under_wine(root + "greeting.exe"));
     EXPECT_EQ(shown(session, "Exit\n"), lines);
