@@ -142,8 +142,9 @@ TEST(Greeting, ContinuedInTheBackgroundLeavesTheShellsModeAlone) {
     shells.c_lflag &= ~tcflag_t(ICANON | ECHO);
     ::tcsetattr(session.master(), TCSANOW, &shells);
     session.continue_in_background();
-    ASSERT_TRUE(session.wait_continued());
     // Reading from the background stops it again, by SIGTTIN, and the terminal is not its own.
+    // It may stop before the shell has seen it continue, and a stop hides the continuing from
+    // waitpid(), so only the new stop is certain to be reported.
     ASSERT_TRUE(session.wait_stopped()) << "went on reading in the background";
     EXPECT_TRUE(same_mode(session.mode(), shells)) << "changed the mode from the background";
     ::tcsetattr(session.master(), TCSANOW, &session.initial_mode());
