@@ -24,7 +24,7 @@ int set_mode(int fd, const termios *mode) {
 }
 
 int wait_readable(int fd, int timeout_ms) {
-#ifdef __APPLE__
+#if defined(__APPLE__) || defined(GREETING_WAIT_WITH_SELECT)
     // poll() does not work on terminal devices on macOS; select() does.
     if (fd >= FD_SETSIZE) {
         errno = EBADF;

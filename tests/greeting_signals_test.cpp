@@ -14,7 +14,7 @@ namespace {
 
 Launch greeting(Job job = Job::none) {
     Launch launch;
-    launch.argv = {GREETING_PATH};
+    launch.argv = program_command(GREETING_PATH);
     launch.job = job;
     return launch;
 }
@@ -60,8 +60,23 @@ std::vector<SignalCase> ending_signals() {
 
 class EndingSignal : public testing::TestWithParam<SignalCase> {};
 
+// "" when signal `number` reaches another process here; otherwise what signal_probe saw.
+std::string undeliverable(int number) {
+    Launch launch;
+    launch.argv = program_command(SIGNAL_PROBE_PATH, {std::to_string(number)});
+    launch.output = Stream::file;
+    PtySession probe(launch);
+    const auto status = probe.wait_exit();
+    if (status && exited_with(*status, 0)) return "";
+    return probe.output_file().empty() ? describe_status(status.value_or(-1)) : probe.output_file();
+}
+
 TEST_P(EndingSignal, PutsTheModeBackAndEndsByThatSignal) {
     const int signal_number = GetParam().number;
+    if (const std::string why = undeliverable(signal_number); !why.empty())
+        GTEST_SKIP() << "this system cannot deliver the signal to another process at all ("
+                     << (emulated() ? "the emulator keeps it" : "no emulator") << "); "
+                     << "signal_probe: " << why;
     for (Job job : {Job::none, Job::foreground}) {
         PtySession session(greeting(job));
         ASSERT_TRUE(session.wait_for_reading_mode());
@@ -81,7 +96,7 @@ class OwnFault : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(OwnFault, PutsTheModeBackBeforeDying) {
     Launch launch;
-    launch.argv = {FAULTING_WAIT_PATH, GetParam().name};
+    launch.argv = program_command(FAULTING_WAIT_PATH, {GetParam().name});
     PtySession session(launch);
     ASSERT_TRUE(session.wait_for_reading_mode());
     session.type("k");

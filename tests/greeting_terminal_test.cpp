@@ -13,8 +13,7 @@ const std::string file_text = "Hello World\n9\nPress ENTER TO Exit\n";
 
 Launch greeting(std::vector<std::string> arguments = {}) {
     Launch launch;
-    launch.argv = {GREETING_PATH};
-    launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
+    launch.argv = program_command(GREETING_PATH, arguments);
     return launch;
 }
 

@@ -33,7 +33,7 @@ bool exists(const std::string &path) {
 // The program at `path` writes its lines, takes a key, exits 0 and gives the mode back.
 void expect_program_runs(const std::string &path) {
     Launch launch;
-    launch.argv = {path};
+    launch.argv = program_command(path);
     PtySession session(launch);
     EXPECT_EQ(session.screen_until("Exit\r\n"), "Hello World\r\n9\r\nPress ENTER TO Exit\r\n");
     press_and_expect_exit(session, keys::enter);
@@ -165,11 +165,13 @@ TEST(SourceTarball, BuildsAProgramThatRuns) {
                               packed));
         EXPECT_EQ(packed, tracked) << "the tarball does not hold exactly the tracked files";
     }
+    const std::string toolchain = TOOLCHAIN_FILE;
+    const std::string compiler = toolchain.empty() ? "-DCMAKE_CXX_COMPILER='" CXX_COMPILER "'"
+                                                   : "-DCMAKE_TOOLCHAIN_FILE='" + toolchain + "'";
     std::string built;
-    ASSERT_TRUE(output_of("'" + cmake + "' -S '" + root + "' -B '" + root +
-                              "/build' -DCMAKE_CXX_COMPILER='" CXX_COMPILER
-                              "' -DBUILD_TESTING=OFF -DGREETING_BENCH=OFF && '" +
-                              cmake + "' --build '" + root + "/build' --target greeting",
+    ASSERT_TRUE(output_of("'" + cmake + "' -S '" + root + "' -B '" + root + "/build' " + compiler +
+                              " -DBUILD_TESTING=OFF -DGREETING_BENCH=OFF && '" + cmake +
+                              "' --build '" + root + "/build' --target greeting",
                           built))
         << built;
     expect_program_runs(root + "/build/greeting");

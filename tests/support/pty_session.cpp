@@ -2,6 +2,7 @@
 
 #include "files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -369,6 +370,24 @@ void PtySession::send_input_pipe(const std::string &bytes, bool close_after) {
         ::close(input_pipe_);
         input_pipe_ = -1;
     }
+}
+
+std::vector<std::string> program_command(const std::string &path,
+                                         const std::vector<std::string> &arguments) {
+    std::vector<std::string> command;
+    const std::string launcher = PROGRAM_LAUNCHER;
+    for (std::size_t start = 0; !launcher.empty() && start <= launcher.size();) {
+        const std::size_t end = std::min(launcher.find('|', start), launcher.size());
+        command.push_back(launcher.substr(start, end - start));
+        start = end + 1;
+    }
+    command.push_back(path);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
+bool emulated() {
+    return PROGRAM_LAUNCHER[0] != '\0';
 }
 
 Launch without_terminal(Launch launch) {

@@ -107,6 +107,13 @@ class PtySession {
     int job_commands_ = -1; // to the shell: 'f' for fg, 'b' for bg
 };
 
+// The command that runs a program built in this tree, with `arguments`: the program itself, or,
+// in a cross build, the program under its emulator.
+std::vector<std::string> program_command(const std::string &path,
+                                         const std::vector<std::string> &arguments = {});
+// Whether the programs built here run under an emulator.
+bool emulated();
+
 // The same launch with no terminal at all: a new session, input from /dev/null, output to a
 // file.
 Launch without_terminal(Launch launch);

@@ -1,0 +1,18 @@
+# Cross-building the Linux program with one of Debian's cross compilers, and running what it
+# builds under qemu-user (a launcher prefix, never a binfmt handler). The file per architecture
+# names the triplet and the emulator, then includes this one.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${GREETING_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${GREETING_TRIPLET}-g++)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${GREETING_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# -L: the target's dynamic loader and libraries, for the test programs that are not static.
+find_program(GREETING_QEMU ${GREETING_QEMU_NAME})
+if(GREETING_QEMU)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${GREETING_QEMU} -L /usr/${GREETING_TRIPLET})
+endif()
