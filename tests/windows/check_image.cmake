@@ -1,36 +1,31 @@
 # Checks that an executable is a 32-bit x86 Windows console image that needs no DLL beyond
 # those every Windows ships, that it keeps ASLR and DEP and is terminal-server aware, that its
-# header names Vista (6.0) as its oldest system and VERSION as its own, and carries no link time. Run as: cmake -DOBJDUMP=... -DIMAGE=... -DMAJOR=... -DMINOR=... -P check_image.cmake
+# header names Vista (6.0) as its oldest system and MAJOR.MINOR as its version, and that it
+# carries no link time.
+# Run as: cmake -DOBJDUMP=... -DIMAGE=... -DMAJOR=... -DMINOR=... -P check_image.cmake
 execute_process(COMMAND ${OBJDUMP} -p -f ${IMAGE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "objdump could not read ${IMAGE}")
 endif()
 
 set(problems "")
-if(NOT dump MATCHES "file format pei-i386")
-  list(APPEND problems "not a 32-bit x86 PE image")
-endif()
-if(NOT dump MATCHES "Magic[ \t]+010b")
-  list(APPEND problems "not PE32")
-endif()
-if(NOT dump MATCHES "Subsystem[ \t]+00000003")
-  list(APPEND problems "not the console subsystem")
-endif()
-foreach(field MajorOSystemVersion MajorSubsystemVersion)
-  if(NOT dump MATCHES "${field}[ \t]+6\n")
-    list(APPEND problems "${field} is not 6")
+# A pattern the dump must match, and what it means when it does not.
+macro(require pattern problem)
+  if(NOT dump MATCHES "${pattern}")
+    list(APPEND problems "${problem}")
   endif()
-endforeach()
-if(NOT dump MATCHES "MajorImageVersion[ \t]+${MAJOR}\nMinorImageVersion[ \t]+${MINOR}\n")
-  list(APPEND problems "image version is not ${MAJOR}.${MINOR}")
-endif()
-if(NOT dump MATCHES "Time/Date[ \t]+Thu Jan  1 00:00:00 1970")
-  list(APPEND problems "carries a link time")
-endif()
+endmacro()
+require("file format pei-i386" "not a 32-bit x86 PE image")
+require("Magic[ \t]+010b" "not PE32")
+require("Subsystem[ \t]+00000003" "not the console subsystem")
+require("MajorOSystemVersion[ \t]+6\n" "the oldest system is not 6")
+require("MajorSubsystemVersion[ \t]+6\n" "the subsystem version is not 6")
+require("MajorImageVersion[ \t]+${MAJOR}\nMinorImageVersion[ \t]+${MINOR}\n"
+        "the image version is not ${MAJOR}.${MINOR}")
+require("Time/Date[ \t]+Thu Jan  1 00:00:00 1970" "carries a link time")
 foreach(characteristic DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE)
-  if(NOT dump MATCHES "DllCharacteristics[^\n]*\n([ \t]+[A-Z_]+\n)*[ \t]+${characteristic}\n")
-    list(APPEND problems "no ${characteristic}")
-  endif()
+  require("DllCharacteristics[^\n]*\n([ \t]+[A-Z_]+\n)*[ \t]+${characteristic}\n"
+          "no ${characteristic}")
 endforeach()
 string(REGEX MATCHALL "DLL Name: [^\n]+" import_lines "${dump}")
 set(imports "")
