@@ -35,7 +35,13 @@ start)
     fi
     sleep 0.05
   done
-  echo "Xvfb on :$(cat "$state/display"), process $(cat "$state/pid")"
+  display=:$(cat "$state/display")
+  # Keys the suite types that the default keymap lacks get a keycode of their own. Otherwise
+  # xdotool maps one for each press and maps it back at once, and a loaded terminal that looks
+  # the key up after that finds nothing there.
+  spare=$(xmodmap -display "$display" -pke | awk '$3 == "=" && NF == 3 { code = $2 } END { print code }')
+  xmodmap -display "$display" -e "keycode $spare = eacute Eacute"
+  echo "Xvfb on $display, process $(cat "$state/pid"); eacute on keycode $spare"
   ;;
 stop) stop ;;
 esac
