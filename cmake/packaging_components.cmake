@@ -3,11 +3,25 @@
 # The same bytes from every build of one commit: every time in the archives is the commit's
 # (SOURCE_DATE_EPOCH, which CPack honours), or, in an unpacked source tarball, the stamp it
 # carries; a SOURCE_DATE_EPOCH set by the builder wins. Zip entries hold local time: UTC here.
+# Only a checkout of this project counts: a tarball unpacked inside some other work tree must
+# not take that tree's commit or files.
+execute_process(COMMAND git -C ${CPACK_GREETING_SOURCE_DIR} rev-parse --show-toplevel
+                OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed
+                ERROR_QUIET)
+get_filename_component(top "${top}" REALPATH)
+get_filename_component(source_dir "${CPACK_GREETING_SOURCE_DIR}" REALPATH)
+set(in_git FALSE)
+if(NOT failed AND top STREQUAL source_dir)
+  set(in_git TRUE)
+endif()
+
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  execute_process(COMMAND git -C ${CPACK_GREETING_SOURCE_DIR} log -1 --format=%ct
-                  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE failed ERROR_QUIET)
-  if((failed OR NOT epoch MATCHES "^[0-9]+$") AND EXISTS ${CPACK_GREETING_SOURCE_DIR}/SOURCE_DATE_EPOCH)
+  set(epoch "")
+  if(in_git)
+    execute_process(COMMAND git -C ${CPACK_GREETING_SOURCE_DIR} log -1 --format=%ct
+                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT epoch MATCHES "^[0-9]+$" AND EXISTS ${CPACK_GREETING_SOURCE_DIR}/SOURCE_DATE_EPOCH)
     file(READ ${CPACK_GREETING_SOURCE_DIR}/SOURCE_DATE_EPOCH epoch)
     string(STRIP "${epoch}" epoch)
   endif()
@@ -23,16 +37,30 @@ if(CPACK_PACKAGE_FILE_NAME STREQUAL CPACK_SOURCE_PACKAGE_FILE_NAME)
   # The source tarball: exactly the tracked files, with their executable bits, and the stamp.
   set(stage ${CPACK_GREETING_BINARY_DIR}/source-tree)
   file(REMOVE_RECURSE ${stage})
-  execute_process(COMMAND git -C ${CPACK_GREETING_SOURCE_DIR} ls-files -s
-                  OUTPUT_VARIABLE tracked RESULT_VARIABLE failed ERROR_QUIET)
   set(entries "")
-  if(NOT failed)
+  if(in_git)
+    execute_process(COMMAND git -C ${CPACK_GREETING_SOURCE_DIR} ls-files -s
+                    OUTPUT_VARIABLE tracked ERROR_QUIET)
     string(REGEX MATCHALL "[0-9]+ [0-9a-f]+ [0-9]\t[^\n]+" entries "${tracked}")
   else()
-    # No git: an unpacked source tarball, whose files are all tracked; build trees are not.
+    # No git: an unpacked source tarball, whose files are all tracked; build trees (any folder
+    # with a CMakeCache.txt) are not.
     file(GLOB_RECURSE files RELATIVE ${CPACK_GREETING_SOURCE_DIR} ${CPACK_GREETING_SOURCE_DIR}/*)
+    set(build_trees "")
     foreach(file IN LISTS files)
-      if(NOT file MATCHES "^(build|out)" AND NOT file STREQUAL "SOURCE_DATE_EPOCH")
+      if(file MATCHES "^(.*/)CMakeCache\\.txt$")
+        list(APPEND build_trees "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    foreach(file IN LISTS files)
+      set(built FALSE)
+      foreach(tree IN LISTS build_trees)
+        string(FIND "${file}" "${tree}" at)
+        if(at EQUAL 0)
+          set(built TRUE)
+        endif()
+      endforeach()
+      if(NOT built AND NOT file STREQUAL "SOURCE_DATE_EPOCH")
         execute_process(COMMAND test -x ${CPACK_GREETING_SOURCE_DIR}/${file} RESULT_VARIABLE plain)
         if(plain)
           list(APPEND entries "100644 0 0\t${file}")

@@ -13,7 +13,7 @@ mkdir -p "$work"
 # copies have no git, so this is where their time comes from.
 copy_tree() {
   mkdir -p "$1"
-  if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+  if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ]; then
     (cd "$source_dir" && git ls-files -z | tar --null -T - -cf -) | tar -C "$1" -xf -
     git -C "$source_dir" log -1 --format=%ct >"$1/SOURCE_DATE_EPOCH"
   else
