@@ -26,12 +26,12 @@ copy_tree() {
 build_all() {
   local tree=$1
   cmake -S "$tree" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DGREETING_BENCH=OFF >"$tree/build.log" 2>&1
-  cmake --build "$tree/build" --target package package_source >>"$tree/build.log" 2>&1
+    -DGREETING_BENCH=OFF >"$tree.log" 2>&1
+  cmake --build "$tree/build" --target package package_source >>"$tree.log" 2>&1
   if command -v i686-w64-mingw32-g++ >/dev/null; then
     cmake -S "$tree" -B "$tree/build-mingw" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DBUILD_TESTING=OFF --toolchain "$tree/cmake/mingw-w64-i686.cmake" >>"$tree/build.log" 2>&1
-    cmake --build "$tree/build-mingw" --target package >>"$tree/build.log" 2>&1
+      -DBUILD_TESTING=OFF --toolchain "$tree/cmake/mingw-w64-i686.cmake" >>"$tree.log" 2>&1
+    cmake --build "$tree/build-mingw" --target package >>"$tree.log" 2>&1
   fi
 }
 
@@ -41,7 +41,7 @@ copy_tree "$one"
 copy_tree "$other"
 unset SOURCE_DATE_EPOCH
 echo "first build: $one, umask 022, TZ=UTC"
-(umask 022 && TZ=UTC build_all "$one") || { tail -30 "$one/build.log"; exit 1; }
+(umask 022 && TZ=UTC build_all "$one") || { tail -30 "$one.log"; exit 1; }
 clock=""
 if command -v faketime >/dev/null; then
   clock="faketime -f +7h"
@@ -49,7 +49,7 @@ fi
 echo "second build: $other, umask 077, TZ=Pacific/Auckland, clock ${clock:-unshifted (no faketime)}"
 export -f build_all
 (umask 077 && TZ=Pacific/Auckland $clock bash -c 'build_all "$0"' "$other") ||
-  { tail -30 "$other/build.log"; exit 1; }
+  { tail -30 "$other.log"; exit 1; }
 
 different=0
 compared=0
