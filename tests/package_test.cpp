@@ -158,7 +158,11 @@ TEST(SourceTarball, BuildsAProgramThatRuns) {
     EXPECT_TRUE(exists(root + "/SOURCE_DATE_EPOCH"));
     EXPECT_FALSE(exists(root + "/.git"));
     std::string tracked, packed;
-    if (output_of("git -C '" SOURCE_DIR "' ls-files | LC_ALL=C sort", tracked)) {
+    // Only where the source is a checkout of its own; an unpacked tarball has no git.
+    if (output_of("test \"$(git -C '" SOURCE_DIR
+                  "' rev-parse --show-toplevel)\" = \"$(cd '" SOURCE_DIR
+                  "' && pwd -P)\" && git -C '" SOURCE_DIR "' ls-files > list && LC_ALL=C sort list",
+                  tracked)) {
         ASSERT_TRUE(output_of("cd '" + root +
                                   "' && find . -type f ! -name SOURCE_DATE_EPOCH | "
                                   "sed 's|^\\./||' | LC_ALL=C sort",
