@@ -58,11 +58,12 @@ for file in build/greeting build/*.tar.gz build/*.deb build/SHA256SUMS \
   build-mingw/greeting.exe build-mingw/*.zip build-mingw/SHA256SUMS; do
   [ -f "$file" ] || continue
   compared=$((compared + 1))
+  sums="$(sha256sum "$file" | cut -c1-64) $(sha256sum "$other/$file" | cut -c1-64)"
   if cmp -s "$file" "$other/$file"; then
-    echo "same      $(sha256sum "$file" | cut -c1-64)  $file"
+    echo "same      $sums  $file"
   else
     different=$((different + 1))
-    echo "DIFFERENT $(sha256sum "$file" | cut -c1-64) $(sha256sum "$other/$file" | cut -c1-64)  $file"
+    echo "DIFFERENT $sums  $file"
     if command -v diffoscope >/dev/null; then
       diffoscope --text - "$file" "$other/$file" 2>&1 | head -60 || true
     fi
