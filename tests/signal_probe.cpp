@@ -19,6 +19,13 @@ void caught(int) {
     _exit(0);
 }
 
+// Waits up to `seconds` for a signal to end the process, then exits 1. Sleeps, not alarm():
+// SIGALRM may be the very signal being probed.
+[[noreturn]] void await_signal(int seconds) {
+    for (int tick = 0; tick < seconds * 100; ++tick) usleep(10000);
+    _exit(1);
+}
+
 void report(int number) {
     char line[32];
     const int length = std::snprintf(line, sizeof line, "caught %d\n", number);
@@ -33,12 +40,10 @@ int main(int argc, char **argv) {
     if (std::strcmp(argv[1], "catch") == 0) {
         struct sigaction action = {};
         action.sa_handler = report;
-        for (int number = 1; number < NSIG; ++number)
-            if (number != SIGALRM) sigaction(number, &action, nullptr);
+        for (int number = 1; number < NSIG; ++number) sigaction(number, &action, nullptr);
         std::printf("waiting, process %d\n", static_cast<int>(getpid()));
         std::fflush(stdout);
-        alarm(60);
-        for (;;) pause();
+        await_signal(60);
     }
     const int number = std::atoi(argv[1]);
     int ready[2];
@@ -49,8 +54,7 @@ int main(int argc, char **argv) {
         action.sa_handler = caught;
         const bool installed = sigaction(number, &action, nullptr) == 0;
         if (write(ready[1], installed ? "y" : "n", 1) != 1) _exit(3);
-        alarm(10);
-        for (;;) pause();
+        await_signal(10);
     }
     char installed = 'n';
     if (read(ready[0], &installed, 1) != 1 || installed != 'y') {
