@@ -51,12 +51,11 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/packaging_components.cmake)
+# Files get 0644 and programs 0755 from install(); staged folders 0755 from fix_modes.cmake.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/fix_modes.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/write_checksums.cmake)
 set(CPACK_GREETING_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(GREETING_MAINTAINER "${GREETING_AUTHORS} <authors@greeting.example>")
-
-# Files get 0644 and programs 0755 from install(); folders 0755 from fix_modes.cmake.
 
 # The source tarball: the tracked files only, staged by packaging_components.cmake.
 set(CPACK_SOURCE_GENERATOR TGZ)
