@@ -2,6 +2,7 @@
 // that machine noise falls on every program alike: key-to-exit latency through a pseudo-terminal,
 // and the cost of one whole run with no terminal.
 
+#include "files.h"
 #include "pty_session.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <sched.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -97,9 +99,10 @@ pid_t start_detached(const std::vector<std::string> &argv, const std::string &ou
 }
 
 std::optional<long long> count_instructions(const std::string &valgrind,
-                                            const std::vector<std::string> &argv) {
+                                            const std::vector<std::string> &argv,
+                                            const Folder &work) {
     if (valgrind.empty()) return std::nullopt;
-    const std::string log = "/tmp/greeting-bench-callgrind.log";
+    const std::string log = work / "callgrind.log";
     std::vector<std::string> command = {valgrind, "--tool=callgrind",
                                         "--callgrind-out-file=/dev/null", "--log-file=" + log};
     command.insert(command.end(), argv.begin(), argv.end());
@@ -115,10 +118,11 @@ std::optional<long long> count_instructions(const std::string &valgrind,
     return std::stoll(match[1]);
 }
 
-WholeRun whole_run(const Program &program, int runs, const std::string &valgrind) {
+WholeRun whole_run(const Program &program, int runs, const std::string &valgrind,
+                   const Folder &work) {
     WholeRun result;
     std::vector<double> samples;
-    const std::string output = "/tmp/greeting-bench-output";
+    const std::string output = work / "output";
     for (int run = 0; run < runs; ++run) {
         const auto start = Clock::now();
         const pid_t pid = start_detached(program.argv, output);
@@ -130,7 +134,7 @@ WholeRun whole_run(const Program &program, int runs, const std::string &valgrind
     }
     ::unlink(output.c_str());
     result.median_ms = percentile(samples, 0.5);
-    result.instructions = count_instructions(valgrind, program.argv);
+    result.instructions = count_instructions(valgrind, program.argv, work);
     return result;
 }
 
@@ -161,8 +165,15 @@ int main(int argc, char **argv) {
     char date[32];
     const std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
-    std::printf("greeting benchmark, %s, %ld cores, %d runs per latency figure\n\n", date,
-                ::sysconf(_SC_NPROCESSORS_ONLN), runs);
+    // The CPUs this process may run on, which taskset or a container may make fewer than the
+    // machine's.
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int usable = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0
+                           ? CPU_COUNT(&cpus)
+                           : static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("greeting benchmark, %s, %d CPUs usable, %d runs per latency figure\n\n", date,
+                usable, runs);
 
     std::printf("Key to exit (ms)        %-14s %8s %8s  %s\n", "key", "median", "p95",
                 "left queued");
@@ -185,8 +196,9 @@ int main(int argc, char **argv) {
     std::printf("\nWhole run, no terminal   %14s %12s %14s\n", "instructions", "median ms",
                 "peak RSS KiB");
     std::vector<WholeRun> whole;
+    const Folder work; // a folder of this run's own, so that runs side by side keep apart
     for (const Program &program : programs) {
-        whole.push_back(whole_run(program, runs * 5, valgrind));
+        whole.push_back(whole_run(program, runs * 5, valgrind, work));
         const WholeRun &run = whole.back();
         std::printf("  %-22s %14s %12.3f %14ld\n", program.name.c_str(),
                     run.instructions ? std::to_string(*run.instructions).c_str() : "n/a",

@@ -30,9 +30,12 @@ struct Outcome {
 // mode before and after, and the exit status.
 class WineConsole {
   public:
-    // With `type_ahead`, the batch holds the program back until a key press is queued;
-    // otherwise a helper marks the moment the program's wait has begun (the mode is 0).
-    explicit WineConsole(bool type_ahead = false) {
+    // How the batch starts the program: at once, with a helper marking the moment its wait has
+    // begun (the mode is 0); held back until a key press is queued; or like the first, with
+    // standard input read from a file that holds a line.
+    enum class Start { at_once, after_a_queued_key, input_from_a_file };
+
+    explicit WineConsole(Start start = Start::at_once) {
         static int count = 0;
         title_ = "greeting-console-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
         const std::string helper = "\"" + windows_path(CONSOLE_MODE_EXE) + "\"";
@@ -42,10 +45,16 @@ class WineConsole {
         std::string batch = "@echo off\r\n"
                             "title " +
                             title_ + "\r\n" + helper + " print >" + file("before") + "\r\n";
-        batch += type_ahead ? helper + " await-key\r\n"
-                            : "start /b \"\" " + helper + " await-zero " + file("waiting") + "\r\n";
-        batch += "\"" + windows_path(GREETING_EXE) +
-                 "\"\r\n"
+        batch += start == Start::after_a_queued_key
+                     ? helper + " await-key\r\n"
+                     : "start /b \"\" " + helper + " await-zero " + file("waiting") + "\r\n";
+        std::string input;
+        if (start == Start::input_from_a_file) {
+            write_file(folder_ / "input", "x\r\n");
+            input = " <" + file("input");
+        }
+        batch += "\"" + windows_path(GREETING_EXE) + "\"" + input +
+                 "\r\n"
                  ">" +
                  file("status") + " echo %errorlevel%\r\n" + helper + " print >" + file("after") +
                  "\r\n"
@@ -142,10 +151,19 @@ INSTANTIATE_TEST_SUITE_P(Keys, ConsoleSilentKey,
                          CaseName());
 
 TEST(WineConsoleWindow, KeyPressedBeforeTheProgramStartsEndsItAtOnce) {
-    WineConsole console(true);
+    WineConsole console(WineConsole::Start::after_a_queued_key);
     ASSERT_TRUE(console.focus());
     ASSERT_TRUE(console.started());
     ASSERT_TRUE(press({"x"})); // while the batch pauses, before the program is there
+    expect_clean_end(console);
+}
+
+// The key comes from the console itself, never from standard input.
+TEST(WineConsoleWindow, InputFromAFileStillWaitsForAKeyAtTheConsole) {
+    WineConsole console(WineConsole::Start::input_from_a_file);
+    ASSERT_TRUE(started_waiting(console));
+    EXPECT_TRUE(console.still_waiting()) << "took its key from the file";
+    ASSERT_TRUE(press({"a"}));
     expect_clean_end(console);
 }
 

@@ -181,4 +181,52 @@ TEST(SourceTarball, BuildsAProgramThatRuns) {
     expect_program_runs(root + "/build/greeting");
 }
 
+// The static image asks for no dynamic loader and names no library: it runs on any Linux of
+// its architecture, whatever C library that has.
+TEST(Image, StaticNeedsNoLoaderAndNoLibrary) {
+    if (!GREETING_STATIC) GTEST_SKIP() << "linked dynamically here";
+    std::string headers, dynamic;
+    ASSERT_TRUE(output_of("'" READELF "' -lW '" GREETING_PATH "'", headers)) << headers;
+    EXPECT_FALSE(contains(headers, "INTERP")) << headers;
+    ASSERT_TRUE(output_of("'" READELF "' -dW '" GREETING_PATH "'", dynamic)) << dynamic;
+    EXPECT_TRUE(contains(dynamic, "There is no dynamic section")) << dynamic;
+}
+
+// `cmake --install` from the built tree, as the README has it, into a prefix of the test's own.
+TEST(Install, PutsEveryFileUnderThePrefixAndTheProgramRuns) {
+    const Folder folder;
+    std::string installed;
+    ASSERT_TRUE(output_of("'" + cmake + "' --install '" BINARY_DIR "' --prefix '" + folder.path() +
+                              "' --strip",
+                          installed))
+        << installed;
+    for (const char *file :
+         {"bin/greeting", "share/man/man1/greeting.1", "share/doc/greeting/README.md",
+          "share/doc/greeting/LICENSE", "share/doc/greeting/NEWS.md",
+          "share/doc/greeting/THIRD-PARTY-NOTICES"})
+        EXPECT_TRUE(exists(folder / file)) << "no " << file;
+    expect_program_runs(folder / "bin/greeting");
+}
+
+// dpkg -i and dpkg -r, on a root and a package database of the test's own: the machine's own
+// stays untouched.
+TEST(DebPackage, InstallsRunsAndRemovesCleanly) {
+    if (std::string(DEB_PACKAGE).empty()) GTEST_SKIP() << "no .deb is built here";
+    const Folder root;
+    const std::string dpkg =
+        "dpkg --root='" + root.path() + "' --force-not-root --force-architecture --log=/dev/null ";
+    ASSERT_TRUE(run_in(root, "mkdir -p var/lib/dpkg/updates var/lib/dpkg/info && "
+                             ": > var/lib/dpkg/status"));
+    std::string said;
+    ASSERT_TRUE(output_of(dpkg + "-i '" DEB_PACKAGE "'", said)) << said;
+    ASSERT_TRUE(output_of(dpkg + "-s greeting", said)) << said;
+    EXPECT_TRUE(contains(said, "Status: install ok installed")) << said;
+    expect_program_runs(root / "usr/bin/greeting");
+    ASSERT_TRUE(output_of(dpkg + "-r greeting", said)) << said;
+    std::string left;
+    ASSERT_TRUE(
+        output_of("cd '" + root.path() + "' && find . -path ./var -prune -o -type f -print", left));
+    EXPECT_EQ(left, "") << "left behind by dpkg -r";
+}
+
 } // namespace

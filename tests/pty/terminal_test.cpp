@@ -47,7 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"ctrl_right", "\x1b[1;5C"}, KeyCase{"alt_x", "\x1bx"},
                     KeyCase{"alt_up", "\x1b\x1b[A"}, KeyCase{"linux_f1", "\x1b[[A"},
                     KeyCase{"rxvt_shift_f1", "\x1b[23$"}, KeyCase{"e_acute", "\xc3\xa9"},
-                    KeyCase{"emoji", "\xf0\x9f\x98\x80"}),
+                    KeyCase{"emoji", "\xf0\x9f\x98\x80"}, KeyCase{"digit", "7"},
+                    KeyCase{"tab", "\t"}, KeyCase{"backspace", "\x7f"}, KeyCase{"home", "\x1b[H"},
+                    KeyCase{"end", "\x1b[F"}, KeyCase{"vt_home", "\x1b[1~"},
+                    KeyCase{"page_up", "\x1b[5~"}, KeyCase{"page_down", "\x1b[6~"},
+                    KeyCase{"insert", "\x1b[2~"}, KeyCase{"delete", "\x1b[3~"},
+                    KeyCase{"f12", "\x1b[24~"}),
     CaseName());
 
 struct FollowCase {

@@ -1,6 +1,14 @@
 # Cross-building the Linux program with one of Debian's cross compilers, and running what it
 # builds under qemu-user (a launcher prefix, never a binfmt handler). The file per architecture
-# names the triplet and the emulator, then includes this one.
+# names the processor, the triplet and the emulator, then includes this one.
+set(GREETING_PORT_NEEDS ${GREETING_TRIPLET}-g++ ${GREETING_QEMU_NAME}
+    /usr/src/googletest/CMakeLists.txt)
+set(GREETING_PORT_PACKAGES g++-${GREETING_TRIPLET} qemu-user googletest)
+if(CMAKE_SCRIPT_MODE_FILE)
+  include(${CMAKE_CURRENT_LIST_DIR}/port_needs.cmake)
+  return()
+endif()
+
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${GREETING_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${GREETING_TRIPLET}-g++)

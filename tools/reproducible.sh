@@ -22,17 +22,18 @@ copy_tree() {
 }
 
 # One build of everything: the native packages and source tarball, and the Windows zip where
-# the cross compiler is installed.
+# its port's tools are installed.
 build_all() {
   local tree=$1
-  cmake -S "$tree" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DGREETING_BENCH=OFF >"$tree.log" 2>&1
-  cmake --build "$tree/build" --target package package_source >>"$tree.log" 2>&1
-  if command -v i686-w64-mingw32-g++ >/dev/null; then
-    cmake -S "$tree" -B "$tree/build-mingw" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DBUILD_TESTING=OFF --toolchain "$tree/cmake/mingw-w64-i686.cmake" >>"$tree.log" 2>&1
-    cmake --build "$tree/build-mingw" --target package >>"$tree.log" 2>&1
-  fi
+  (
+    cd "$tree"
+    cmake --preset default -DBUILD_TESTING=OFF -DGREETING_BENCH=OFF
+    cmake --build --preset program --target package package_source
+    if [ -z "$(cmake -P cmake/toolchains/mingw-x86.cmake)" ]; then
+      cmake --preset mingw-x86 -DBUILD_TESTING=OFF
+      cmake --build --preset mingw-x86 --target package
+    fi
+  ) >"$tree.log" 2>&1
 }
 
 one=$work/one/greeting
@@ -55,7 +56,7 @@ different=0
 compared=0
 cd "$one"
 for file in build/greeting build/*.tar.gz build/*.deb build/SHA256SUMS \
-  build-mingw/greeting.exe build-mingw/*.zip build-mingw/SHA256SUMS; do
+  build-mingw-x86/greeting.exe build-mingw-x86/*.zip build-mingw-x86/SHA256SUMS; do
   [ -f "$file" ] || continue
   compared=$((compared + 1))
   sums="$(sha256sum "$file" | cut -c1-64) $(sha256sum "$other/$file" | cut -c1-64)"

@@ -2,29 +2,27 @@
 # Linux, a .zip on Windows, with SHA256SUMS beside them; `--target package_source` writes the
 # source tarball. Each binary package takes its files from install components, so that the
 # tarball keeps the plain layout and the .deb the one Debian asks for. Every archive is the same
-# byte for byte from every build of one commit (see packaging_components.cmake).
+# byte for byte from every build of one commit (see cpack_project_config.cmake).
 
-include(${CMAKE_CURRENT_LIST_DIR}/news_to_changelog.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/runtime_sources.cmake)
 
 set(CPACK_PACKAGE_NAME greeting)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 
 # Debian's name for the architecture the compiler builds for, from its target triplet: the
-# build machine's own architecture says nothing about a cross build.
+# build machine's own architecture says nothing about a cross build. dpkg knows every triplet;
+# without it (not a Debian system), the processor's name stands in.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE target_triplet
                 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-if(target_triplet MATCHES "^x86_64-")
-  set(GREETING_ARCHITECTURE amd64)
-elseif(target_triplet MATCHES "^aarch64-")
-  set(GREETING_ARCHITECTURE arm64)
-elseif(target_triplet MATCHES "^arm.*-gnueabihf$")
-  set(GREETING_ARCHITECTURE armhf)
-elseif(target_triplet MATCHES "^riscv64-")
-  set(GREETING_ARCHITECTURE riscv64)
-elseif(target_triplet MATCHES "^i[3-6]86-")
-  set(GREETING_ARCHITECTURE i386)
-else()
+find_program(DPKG_ARCHITECTURE_PROGRAM dpkg-architecture)
+set(GREETING_ARCHITECTURE "")
+if(DPKG_ARCHITECTURE_PROGRAM AND target_triplet)
+  execute_process(COMMAND ${DPKG_ARCHITECTURE_PROGRAM} -t ${target_triplet} -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE GREETING_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET)
+endif()
+if(NOT GREETING_ARCHITECTURE)
   string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" GREETING_ARCHITECTURE)
 endif()
 
@@ -50,14 +48,14 @@ on every way out, signals included.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/packaging_components.cmake)
-# Files get 0644 and programs 0755 from install(); staged folders 0755 from fix_modes.cmake.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/fix_modes.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/write_checksums.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
+# Files get 0644 and programs 0755 from install(); staged folders 0755 from cpack_pre_build.cmake.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_pre_build.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_post_build.cmake)
 set(CPACK_GREETING_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(GREETING_MAINTAINER "${GREETING_AUTHORS} <authors@greeting.example>")
 
-# The source tarball: the tracked files only, staged by packaging_components.cmake.
+# The source tarball: the tracked files only, staged by cpack_project_config.cmake.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${GREETING_SOURCE_FILE_NAME})
 set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${CMAKE_BINARY_DIR}/source-tree;/")

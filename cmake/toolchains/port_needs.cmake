@@ -1,0 +1,27 @@
+# Included by a port's toolchain file when it is run as a script. `cmake -P PORT.cmake` prints
+# a line "missing: WHAT (Debian: PACKAGES)" for each program or file of the port's
+# GREETING_PORT_NEEDS that this machine lacks, and nothing when it has them all;
+# `cmake -DPACKAGES=ON -P PORT.cmake` prints the Debian packages of GREETING_PORT_PACKAGES.
+function(say line)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line}")
+endfunction()
+if(PACKAGES)
+  foreach(package IN LISTS GREETING_PORT_PACKAGES)
+    say("${package}")
+  endforeach()
+  return()
+endif()
+list(JOIN GREETING_PORT_PACKAGES " " packages)
+foreach(need IN LISTS GREETING_PORT_NEEDS)
+  if(IS_ABSOLUTE ${need})
+    if(NOT EXISTS ${need})
+      say("missing: ${need} (Debian: ${packages})")
+    endif()
+  else()
+    unset(found CACHE)
+    find_program(found ${need} NO_CACHE)
+    if(NOT found)
+      say("missing: ${need} (Debian: ${packages})")
+    endif()
+  endif()
+endforeach()

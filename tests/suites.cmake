@@ -1,0 +1,39 @@
+# What every suite's CMakeLists uses, here and in the Windows suite's build for this machine.
+
+# Test programs are built by the target test_programs, never by `all`: the program and its
+# packages build alone, and `--target package` builds nothing else.
+if(NOT TARGET test_programs)
+  add_custom_target(test_programs)
+endif()
+function(add_test_program name)
+  add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})
+  add_dependencies(test_programs ${name})
+endfunction()
+
+# An optional suite: AUTO runs it when its tools are there, ON requires them (CI sets ON through
+# the environment variable of the same name, so a missing tool fails it), OFF skips it.
+macro(optional_suite variable help)
+  if(DEFINED ENV{${variable}})
+    set(${variable}_default $ENV{${variable}})
+  else()
+    set(${variable}_default AUTO)
+  endif()
+  set(${variable} ${${variable}_default} CACHE STRING
+      "${help}: AUTO when the tools are there, ON to require them, OFF to skip")
+  set_property(CACHE ${variable} PROPERTY STRINGS AUTO ON OFF)
+endmacro()
+
+# A test that only says why something cannot be tested here; CTest lists it as skipped.
+function(add_skipped_test name what reason)
+  message(STATUS "${what} skipped: ${reason}")
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "${what} skipped: ${reason}")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped")
+endfunction()
+
+# An optional suite that cannot run: an error where it is required, a skipped test otherwise.
+function(skip_suite variable name what reason)
+  if(${variable} STREQUAL "ON")
+    message(FATAL_ERROR "${what}: required, but it cannot run: ${reason}")
+  endif()
+  add_skipped_test(${name} ${what} "${reason}")
+endfunction()
