@@ -4,25 +4,36 @@
 # (SOURCE_DATE_EPOCH, which CPack honours), or, in an unpacked source tarball, the stamp it
 # carries; a SOURCE_DATE_EPOCH set by the builder wins. Zip entries hold local time: UTC here.
 # Only a checkout of this project counts: a tarball unpacked inside some other work tree must
-# not take that tree's commit or files.
-execute_process(COMMAND git -C ${CPACK_GREETING_SOURCE_DIR} rev-parse --show-toplevel
-                OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed
-                ERROR_QUIET)
-get_filename_component(top "${top}" REALPATH)
+# not take that tree's commit or files. git is told to trust this one tree, which may belong to
+# another user than the builder; nothing is set for the machine.
 get_filename_component(source_dir "${CPACK_GREETING_SOURCE_DIR}" REALPATH)
+set(git git -c safe.directory=${source_dir} -C ${source_dir})
 set(in_git FALSE)
-if(NOT failed AND top STREQUAL source_dir)
-  set(in_git TRUE)
+if(EXISTS ${source_dir}/.git)
+  execute_process(COMMAND ${git} rev-parse --show-toplevel OUTPUT_VARIABLE top
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+  get_filename_component(top "${top}" REALPATH)
+  if(NOT failed AND top STREQUAL source_dir)
+    set(in_git TRUE)
+  endif()
 endif()
 
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(epoch "")
   if(in_git)
-    execute_process(COMMAND git -C ${CPACK_GREETING_SOURCE_DIR} log -1 --format=%ct
-                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    execute_process(COMMAND ${git} log -1 --format=%ct OUTPUT_VARIABLE epoch
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
-  if(NOT epoch MATCHES "^[0-9]+$" AND EXISTS ${CPACK_GREETING_SOURCE_DIR}/SOURCE_DATE_EPOCH)
-    file(READ ${CPACK_GREETING_SOURCE_DIR}/SOURCE_DATE_EPOCH epoch)
+  if(NOT epoch MATCHES "^[0-9]+$" AND EXISTS ${source_dir}/.git)
+    # A checkout whose time cannot be read would give packages that no second build matches.
+    message(FATAL_ERROR "${source_dir} is a git checkout, but git cannot read its last "
+                        "commit's time (is git installed?). Set SOURCE_DATE_EPOCH to that time, "
+                        "in seconds since 1970, when you build the packages, for example:\n"
+                        "  SOURCE_DATE_EPOCH=$(date -d 2026-12-24 +%s) cmake --build build "
+                        "--target package")
+  endif()
+  if(NOT epoch MATCHES "^[0-9]+$" AND EXISTS ${source_dir}/SOURCE_DATE_EPOCH)
+    file(READ ${source_dir}/SOURCE_DATE_EPOCH epoch)
     string(STRIP "${epoch}" epoch)
   endif()
   if(epoch MATCHES "^[0-9]+$")
@@ -39,8 +50,7 @@ if(CPACK_PACKAGE_FILE_NAME STREQUAL CPACK_SOURCE_PACKAGE_FILE_NAME)
   file(REMOVE_RECURSE ${stage})
   set(entries "")
   if(in_git)
-    execute_process(COMMAND git -C ${CPACK_GREETING_SOURCE_DIR} ls-files -s
-                    OUTPUT_VARIABLE tracked ERROR_QUIET)
+    execute_process(COMMAND ${git} ls-files -s OUTPUT_VARIABLE tracked ERROR_QUIET)
     string(REGEX MATCHALL "[0-9]+ [0-9a-f]+ [0-9]\t[^\n]+" entries "${tracked}")
   else()
     # No git: an unpacked source tarball, whose files are all tracked. Build trees (any folder

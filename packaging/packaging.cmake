@@ -46,13 +46,29 @@ itself, not from standard input, with echo and all input processing off.
 Exactly one whole keystroke is taken, and the terminal's mode is put back
 on every way out, signals included.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_STRIP_FILES ON)
+# The Linux image is stripped as it is packed. The Windows one is linked stripped (-s), and a
+# second strip would write a time into its header.
+if(NOT WIN32)
+  set(CPACK_STRIP_FILES ON)
+endif()
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
 # Files get 0644 and programs 0755 from install(); staged folders 0755 from cpack_pre_build.cmake.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_pre_build.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_post_build.cmake)
 set(CPACK_GREETING_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+# CPack takes each archive's entry order from the file system and their owners from the files:
+# cpack_post_build.cmake writes them again, sorted and owned by root, with GNU tar and, for
+# the zip, Python's zipfile.
+find_program(GREETING_TAR_PROGRAM NAMES gtar tar)
+find_program(GREETING_GZIP_PROGRAM gzip)
+set(CPACK_GREETING_TAR ${GREETING_TAR_PROGRAM})
+set(CPACK_GREETING_GZIP ${GREETING_GZIP_PROGRAM})
+set(CPACK_GREETING_ZIP_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/normalize_zip.py)
+if(WIN32)
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  set(CPACK_GREETING_PYTHON ${Python3_EXECUTABLE})
+endif()
 set(GREETING_MAINTAINER "${GREETING_AUTHORS} <authors@greeting.example>")
 
 # The source tarball: the tracked files only, staged by cpack_project_config.cmake.
@@ -93,8 +109,7 @@ else()
   install(FILES README.md LICENSE NEWS.md ${notices_file} DESTINATION ${CMAKE_INSTALL_DOCDIR}
           COMPONENT docs)
 
-  find_program(GZIP_PROGRAM gzip)
-  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND GZIP_PROGRAM)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND GREETING_GZIP_PROGRAM)
     list(APPEND CPACK_GENERATOR DEB)
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${GREETING_ARCHITECTURE})
     set(CPACK_DEBIAN_FILE_NAME greeting_${PROJECT_VERSION}_${GREETING_ARCHITECTURE}.deb)
@@ -128,8 +143,8 @@ else()
     configure_file(packaging/debian/copyright.in copyright @ONLY)
     add_custom_command(
       OUTPUT greeting.1.gz changelog.gz
-      COMMAND ${GZIP_PROGRAM} -9nc ${PROJECT_SOURCE_DIR}/doc/greeting.1 > greeting.1.gz
-      COMMAND ${GZIP_PROGRAM} -9nc ${CMAKE_BINARY_DIR}/changelog > changelog.gz
+      COMMAND ${GREETING_GZIP_PROGRAM} -9nc ${PROJECT_SOURCE_DIR}/doc/greeting.1 > greeting.1.gz
+      COMMAND ${GREETING_GZIP_PROGRAM} -9nc ${CMAKE_BINARY_DIR}/changelog > changelog.gz
       DEPENDS doc/greeting.1 ${CMAKE_BINARY_DIR}/changelog
       COMMENT "Compressing the manual page and changelog for the .deb")
     add_custom_target(debian_files ALL DEPENDS greeting.1.gz changelog.gz)

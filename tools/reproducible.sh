@@ -1,74 +1,217 @@
 #!/usr/bin/env bash
-# Builds every package twice from clean copies of the tracked tree, as differently as one machine
-# allows (other folders, umask 022 and 077, the time zones UTC and Pacific/Auckland, the second
-# clock hours ahead through faketime), and compares the packages and images byte for byte.
+# Builds every package from copies of the tracked tree under the variations a distribution's
+# reproducibility tester makes, one at a time and then all at once, and compares each build's
+# packages and images with the first one's, byte for byte.
+#   plain     the reference: umask 022, UTC, a copy stamped with the commit time, built by its
+#             owner
+#   elsewhere another folder, umask 077, Pacific/Auckland, the clock 7 h ahead (faketime), and
+#             another locale, home and PATH
+#   reversed  every folder lists its entries in reverse (disorderfs), or, without FUSE, the
+#             copy on a tmpfs in a mount namespace of its own
+#   user      built by another user (nobody), when this runs as root
+#   owner     a git checkout without the stamp, owned by another user (nobody), built by root
+#   all       every one of these at once
+# A variation this machine cannot make is skipped with the reason; REQUIRED=ON makes that a
+# failure (the test passes GREETING_REPRODUCIBLE_TEST, which CI sets ON).
 # Usage: reproducible.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
-source_dir=$1
+source_dir=$(cd "$1" && pwd -P)
 work=$2
+required=${REQUIRED:-AUTO}
+unset SOURCE_DATE_EPOCH
+
+unmount_all() {
+  for mount in "$work"/*/tree; do
+    if mountpoint -q "$mount" 2>/dev/null; then fusermount -u "$mount" || true; fi
+  done
+}
+trap unmount_all EXIT
+unmount_all
+if [ -L "$work" ]; then rm -rf "$(readlink "$work")"; fi
 rm -rf "$work"
 mkdir -p "$work"
 
-# A copy of the tracked files as they are now, with the stamp a source tarball carries: the
-# copies have no git, so this is where their time comes from.
+git_source() { git -c safe.directory="$source_dir" -C "$source_dir" "$@"; }
+in_git=""
+if [ "$(git_source rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
+  in_git=yes
+  epoch=$(git_source log -1 --format=%ct)
+else
+  epoch=$(cat "$source_dir/SOURCE_DATE_EPOCH")
+fi
+
+# A copy of the tracked files as they are now, with the stamp a source tarball carries.
 copy_tree() {
   mkdir -p "$1"
-  if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ]; then
-    (cd "$source_dir" && git ls-files -z | tar --null -T - -cf -) | tar -C "$1" -xf -
-    git -C "$source_dir" log -1 --format=%ct >"$1/SOURCE_DATE_EPOCH"
+  if [ -n "$in_git" ]; then
+    (cd "$source_dir" && git_source ls-files -z | tar --null -T - -cf -) | tar -C "$1" -xf -
   else
     (cd "$source_dir" && tar --exclude='./build*' --exclude=./out -cf - .) | tar -C "$1" -xf -
   fi
+  echo "$epoch" >"$1/SOURCE_DATE_EPOCH"
 }
 
-# One build of everything: the native packages and source tarball, and the Windows zip where
-# its port's tools are installed.
-build_all() {
-  local tree=$1
-  (
-    cd "$tree"
-    cmake --preset default -DBUILD_TESTING=OFF -DGREETING_BENCH=OFF
-    cmake --build --preset program --target package package_source
-    if [ -z "$(cmake -P cmake/toolchains/mingw-x86.cmake)" ]; then
-      cmake --preset mingw-x86 -DBUILD_TESTING=OFF
-      cmake --build --preset mingw-x86 --target package
-    fi
-  ) >"$tree.log" 2>&1
+# The copy as a git checkout of its own, committed at the source's time, without the stamp.
+make_checkout() {
+  rm "$1/SOURCE_DATE_EPOCH"
+  git -C "$1" init -q
+  git -C "$1" add -A
+  GIT_AUTHOR_DATE=@$epoch GIT_COMMITTER_DATE=@$epoch \
+    git -C "$1" -c user.name=greeting -c user.email=greeting@localhost commit -q -m copy
 }
 
-one=$work/one/greeting
-other=$work/second-build/copy-of-greeting
-copy_tree "$one"
-copy_tree "$other"
-unset SOURCE_DATE_EPOCH
-echo "first build: $one, umask 022, TZ=UTC"
-(umask 022 && TZ=UTC build_all "$one") || { tail -30 "$one.log"; exit 1; }
+# Every package of every port this machine can build, run inside a copy.
+cat >"$work/build-all.sh" <<'EOF'
+set -eu
+cmake --preset default -DBUILD_TESTING=OFF -DGREETING_BENCH=OFF
+cmake --build --preset program --target package package_source
+for toolchain in cmake/toolchains/*.cmake; do
+  preset=$(basename "$toolchain" .cmake)
+  if cmake --list-presets=build | grep -q "\"$preset\"" && [ -z "$(cmake -P "$toolchain")" ]; then
+    cmake --preset "$preset" -DBUILD_TESTING=OFF
+    cmake --build --preset "$preset" --target package
+  fi
+done
+EOF
+chmod 755 "$work" "$work/build-all.sh"
+
+skipped=""
+reverse=""
+if command -v disorderfs >/dev/null && [ -c /dev/fuse ] && command -v fusermount >/dev/null; then
+  reverse=disorderfs
+elif [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
+  reverse=tmpfs
+else
+  skipped="$skipped reversed"
+  echo "skipped reversed: needs disorderfs and /dev/fuse, or root for a tmpfs"
+fi
+other_user=""
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
+  other_user=nobody
+  # The other user must reach the copies: a work folder inside a private one moves to /tmp.
+  if ! setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups test -x "$work"; then
+    moved=$(mktemp -d /tmp/greeting-reproducible.XXXXXX)
+    chmod 755 "$moved"
+    mv "$work/build-all.sh" "$moved/"
+    rmdir "$work" && ln -s "$moved" "$work"
+    echo "building in $moved: nobody cannot reach $work"
+    work=$moved
+  fi
+else
+  skipped="$skipped user owner"
+  echo "skipped user and owner: need root, setpriv and the user nobody"
+fi
 clock=""
 if command -v faketime >/dev/null; then
   clock="faketime -f +7h"
 fi
-echo "second build: $other, umask 077, TZ=Pacific/Auckland, clock ${clock:-unshifted (no faketime)}"
-export -f build_all
-(umask 077 && TZ=Pacific/Auckland $clock bash -c 'build_all "$0"' "$other") ||
-  { tail -30 "$other.log"; exit 1; }
+
+# One build: NAME, then the variations it makes. Its log is $work/NAME.log, and
+# $work/NAME.where says where its packages are.
+build() {
+  local name=$1 base=$work/$1
+  shift
+  local changes=" $* " tree=$base/tree
+  [[ $changes == *" elsewhere "* ]] && tree="$base/second build/copy-of-greeting"
+  local copy=$tree home=$base/home builder="" umask_value=022 zone=UTC prefix=""
+  local environment=(LC_ALL=C.UTF-8 PATH="$PATH")
+  if [[ $changes == *" elsewhere "* ]]; then
+    home="$base/another home" umask_value=077 zone=Pacific/Auckland prefix=$clock
+    environment=(LANG=de_DE.UTF-8 PATH="/usr/local/sbin:/usr/sbin:/sbin:$PATH")
+  fi
+  [[ $changes == *" reversed "* ]] && copy=$base/original
+  copy_tree "$copy"
+  mkdir -p "$home"
+  [[ $changes == *" owner "* ]] && make_checkout "$copy"
+  if [[ $changes == *" user "* ]]; then
+    builder=$other_user
+    chown -R "$builder" "$home"
+    if [[ $changes == *" owner "* ]]; then
+      chmod -R a+rwX "$copy" # root's checkout, writable by the builder
+    else
+      chown -R "$builder" "$copy"
+    fi
+  elif [[ $changes == *" owner "* ]]; then
+    chown -R "$other_user" "$copy"
+  fi
+  local run=(env -i HOME="$home" TZ=$zone "${environment[@]}")
+  if [ -n "$builder" ]; then
+    run=(setpriv --reuid="$builder" --regid="$(id -g "$builder")" --clear-groups "${run[@]}")
+  fi
+  run+=(bash -c "umask $umask_value && cd \"\$0\" && exec $prefix bash \"\$1\"" "$tree"
+    "$work/build-all.sh")
+  if [[ $changes == *" reversed "* && $reverse == disorderfs ]]; then
+    mkdir -p "$tree"
+    disorderfs --quiet --reverse-dirents=yes --multi-user=yes "$copy" "$tree" >/dev/null
+    "${run[@]}" >"$base.log" 2>&1 || { tail -30 "$base.log"; fusermount -u "$tree"; return 1; }
+    fusermount -u "$tree"
+    tree=$copy
+  elif [[ $changes == *" reversed "* ]]; then
+    # Copied into a tmpfs that only this build's namespace sees, and out again.
+    mkdir -p "$tree" "$base/built"
+    unshare -m bash -c 'mount -t tmpfs greeting "$0" && cp -a "$1/." "$0" && "${@:3}" &&
+      cp -a "$0/." "$2"' "$tree" "$copy" "$base/built" "${run[@]}" >"$base.log" 2>&1 ||
+      { tail -30 "$base.log"; return 1; }
+    tree=$base/built
+  else
+    "${run[@]}" >"$base.log" 2>&1 || { tail -30 "$base.log"; return 1; }
+  fi
+  echo "$tree" >"$base.where"
+}
+
+names=(plain elsewhere)
+all=(elsewhere)
+if [ -n "$reverse" ]; then names+=(reversed) all+=(reversed); fi
+if [ -n "$other_user" ]; then names+=(user owner) all+=(user owner); fi
+names+=(all)
+# The builds run side by side; each says what failed.
+for name in "${names[@]}"; do
+  case $name in
+  plain) changes=() ;;
+  all) changes=("${all[@]}") ;;
+  *) changes=("$name") ;;
+  esac
+  echo "build $name: ${changes[*]:-the reference}"
+  build "$name" "${changes[@]}" &
+done
+failed=0
+for _ in "${names[@]}"; do
+  wait -n || failed=1
+done
+[ "$failed" = 0 ] || exit 1
+declare -A built
+for name in "${names[@]}"; do
+  built[$name]=$(cat "$work/$name.where")
+done
 
 different=0
 compared=0
-cd "$one"
-for file in build/greeting build/*.tar.gz build/*.deb build/SHA256SUMS \
-  build-mingw-x86/greeting.exe build-mingw-x86/*.zip build-mingw-x86/SHA256SUMS; do
+cd "${built[plain]}"
+printf 'SHA-256 of each artefact: plain build, then the build with every variation at once\n'
+for file in build/greeting build/*.tar.gz build/*.deb build/SHA256SUMS build-*/greeting.exe \
+  build-*/*.zip build-*/*.tar.gz build-*/*.deb build-*/SHA256SUMS; do
   [ -f "$file" ] || continue
   compared=$((compared + 1))
-  sums="$(sha256sum "$file" | cut -c1-64) $(sha256sum "$other/$file" | cut -c1-64)"
-  if cmp -s "$file" "$other/$file"; then
-    echo "same      $sums  $file"
+  unlike=""
+  for name in "${names[@]:1}"; do
+    cmp -s "$file" "${built[$name]}/$file" || unlike="$unlike $name"
+  done
+  if [ -z "$unlike" ]; then
+    printf 'same      %s %s  %s\n' "$(sha256sum "$file" | cut -c1-64)" \
+      "$(sha256sum "${built[all]}/$file" | cut -c1-64)" "$file"
   else
     different=$((different + 1))
-    echo "DIFFERENT $sums  $file"
+    echo "DIFFERENT $file in:$unlike"
     if command -v diffoscope >/dev/null; then
-      diffoscope --text - "$file" "$other/$file" 2>&1 | head -60 || true
+      for name in $unlike; do
+        diffoscope --text - "$file" "${built[$name]}/$file" 2>&1 | head -40 || true
+      done
     fi
   fi
 done
-echo "$compared files compared, $different different"
+echo "$compared files compared across ${#names[@]} builds (${names[*]}), $different different"
+if [ -n "$skipped" ] && [ "$required" = ON ]; then
+  echo "required, but skipped:$skipped"
+  exit 1
+fi
 [ "$compared" -gt 0 ] && [ "$different" -eq 0 ]

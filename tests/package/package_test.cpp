@@ -7,6 +7,7 @@
 
 #include "case_names.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -227,6 +228,79 @@ TEST(DebPackage, InstallsRunsAndRemovesCleanly) {
     ASSERT_TRUE(
         output_of("cd '" + root.path() + "' && find . -path ./var -prune -o -type f -print", left));
     EXPECT_EQ(left, "") << "left behind by dpkg -r";
+}
+
+// The lines of a command's output.
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A path's names, one per level, so that paths compare folder by folder as `tar --sort=name`
+// orders them.
+std::vector<std::string> names_of(const std::string &path) {
+    std::vector<std::string> names;
+    std::istringstream in(path);
+    for (std::string name; std::getline(in, name, '/');) names.push_back(name);
+    return names;
+}
+
+struct TarballCase {
+    const char *name;
+    std::string path;
+};
+
+void PrintTo(const TarballCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class Tarball : public testing::TestWithParam<TarballCase> {};
+
+// Whatever the file system listed first and whoever built it.
+TEST_P(Tarball, ListsItsEntriesByNameOwnedByRoot) {
+    std::string listing;
+    ASSERT_TRUE(output_of("tar --numeric-owner -tvzf '" + GetParam().path + "'", listing))
+        << listing;
+    std::vector<std::vector<std::string>> paths;
+    for (const std::string &line : lines_of(listing)) {
+        std::istringstream fields(line);
+        std::string mode, owner, size, date, time, path;
+        fields >> mode >> owner >> size >> date >> time >> path;
+        EXPECT_EQ(owner, "0/0") << line;
+        paths.push_back(names_of(path));
+    }
+    ASSERT_FALSE(paths.empty());
+    EXPECT_TRUE(std::is_sorted(paths.begin(), paths.end())) << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(Packages, Tarball,
+                         testing::Values(TarballCase{"binary", TARBALL},
+                                         TarballCase{"source", SOURCE_TARBALL}),
+                         CaseName());
+
+// What dpkg would count from the package's own contents: each file or link rounded up to a KiB,
+// a KiB for every other entry and one for the top folder, whatever file system built it.
+TEST(DebPackage, InstalledSizeIsWhatDpkgCountsFromItsContents) {
+    if (std::string(DEB_PACKAGE).empty()) GTEST_SKIP() << "no .deb is built here";
+    std::string contents, field;
+    ASSERT_TRUE(output_of("dpkg-deb --contents '" DEB_PACKAGE "'", contents)) << contents;
+    ASSERT_TRUE(output_of("dpkg-deb -f '" DEB_PACKAGE "' Installed-Size", field)) << field;
+    long long kib = 0;
+    bool top_listed = false;
+    for (const std::string &line : lines_of(contents)) {
+        std::istringstream fields(line);
+        std::string mode, owner, path;
+        long long bytes = 0;
+        fields >> mode >> owner >> bytes;
+        const auto name_at = line.find(" ./");
+        if (name_at != std::string::npos) path = line.substr(name_at + 1);
+        top_listed = top_listed || path == "./";
+        kib += mode[0] == '-' || mode[0] == 'l' ? (bytes + 1023) / 1024 : 1;
+    }
+    if (!top_listed) kib += 1;
+    EXPECT_EQ(field, std::to_string(kib) + "\n") << contents;
 }
 
 } // namespace

@@ -70,6 +70,9 @@ TEST(WinePackage, UnzippedHoldsTheProgramAndItsTextsAndRuns) {
     const std::string notices = read_file(root + "THIRD-PARTY-NOTICES.txt");
     for (const char *runtime : {"libstdc++", "Runtime Library", "MinGW-w64 runtime", "ZPL-2.1"})
         EXPECT_NE(notices.find(runtime), std::string::npos) << "no " << runtime;
+    // Packing writes nothing into the image, not even a time in its header.
+    EXPECT_TRUE(read_file(root + "greeting.exe") == read_file(GREETING_EXE))
+        << "the zip's greeting.exe is not the image that was built";
 
     PtySession session(under_wine(root + "greeting.exe"));
     EXPECT_EQ(shown(session, "Exit\n"), lines);
