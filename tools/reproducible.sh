@@ -6,11 +6,11 @@
 #             owner
 #   elsewhere another folder, umask 077, Pacific/Auckland, the clock 7 h ahead (faketime), and
 #             another locale, home and PATH
-#   reversed  every folder lists its entries in reverse (disorderfs), or, without FUSE, the
-#             copy on a tmpfs in a mount namespace of its own
+#   reversed  every folder lists its entries in reverse (disorderfs)
+#   tmpfs     the copy on another kind of file system, a tmpfs in a mount namespace of its own
 #   user      built by another user (nobody), when this runs as root
 #   owner     a git checkout without the stamp, owned by another user (nobody), built by root
-#   all       every one of these at once
+#   all       every one of these at once, but tmpfs: the copy is on disorderfs there
 # A variation this machine cannot make is skipped with the reason; REQUIRED=ON makes that a
 # failure (the test passes GREETING_REPRODUCIBLE_TEST, which CI sets ON).
 # Usage: reproducible.sh SOURCE_DIR WORK_DIR
@@ -78,12 +78,17 @@ chmod 755 "$work" "$work/build-all.sh"
 skipped=""
 reverse=""
 if command -v disorderfs >/dev/null && [ -c /dev/fuse ] && command -v fusermount >/dev/null; then
-  reverse=disorderfs
-elif [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
-  reverse=tmpfs
+  reverse=yes
 else
   skipped="$skipped reversed"
-  echo "skipped reversed: needs disorderfs and /dev/fuse, or root for a tmpfs"
+  echo "skipped reversed: needs disorderfs, fusermount and /dev/fuse"
+fi
+tmpfs=""
+if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
+  tmpfs=yes
+else
+  skipped="$skipped tmpfs"
+  echo "skipped tmpfs: needs root and a mount namespace"
 fi
 other_user=""
 if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
@@ -119,7 +124,7 @@ build() {
     home="$base/another home" umask_value=077 zone=Pacific/Auckland prefix=$clock
     environment=(LANG=de_DE.UTF-8 PATH="/usr/local/sbin:/usr/sbin:/sbin:$PATH")
   fi
-  [[ $changes == *" reversed "* ]] && copy=$base/original
+  [[ $changes == *" reversed "* || $changes == *" tmpfs "* ]] && copy=$base/original
   copy_tree "$copy"
   mkdir -p "$home"
   [[ $changes == *" owner "* ]] && make_checkout "$copy"
@@ -140,13 +145,13 @@ build() {
   fi
   run+=(bash -c "umask $umask_value && cd \"\$0\" && exec $prefix bash \"\$1\"" "$tree"
     "$work/build-all.sh")
-  if [[ $changes == *" reversed "* && $reverse == disorderfs ]]; then
+  if [[ $changes == *" reversed "* ]]; then
     mkdir -p "$tree"
     disorderfs --quiet --reverse-dirents=yes --multi-user=yes "$copy" "$tree" >/dev/null
     "${run[@]}" >"$base.log" 2>&1 || { tail -30 "$base.log"; fusermount -u "$tree"; return 1; }
     fusermount -u "$tree"
     tree=$copy
-  elif [[ $changes == *" reversed "* ]]; then
+  elif [[ $changes == *" tmpfs "* ]]; then
     # Copied into a tmpfs that only this build's namespace sees, and out again.
     mkdir -p "$tree" "$base/built"
     unshare -m bash -c 'mount -t tmpfs greeting "$0" && cp -a "$1/." "$0" && "${@:3}" &&
@@ -162,6 +167,7 @@ build() {
 names=(plain elsewhere)
 all=(elsewhere)
 if [ -n "$reverse" ]; then names+=(reversed) all+=(reversed); fi
+if [ -n "$tmpfs" ]; then names+=(tmpfs); fi
 if [ -n "$other_user" ]; then names+=(user owner) all+=(user owner); fi
 names+=(all)
 # The builds run side by side; each says what failed.
