@@ -29,6 +29,11 @@ using Clock = std::chrono::steady_clock;
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
+// For failures that set no errno.
+[[noreturn]] void fail_because(const std::string &what, const std::string &why) {
+    throw std::runtime_error(what + ": " + why);
+}
+
 // pipe2 is missing on macOS: the descriptors are marked close-on-exec one by one.
 int pipe_cloexec(int ends[2]) {
     if (::pipe(ends) != 0) return -1;
@@ -43,7 +48,17 @@ const char *stream_file(int target) {
 
 } // namespace
 
+// Whatever fails after the fork must not leave the program running: nothing else would end it.
 PtySession::PtySession(const Launch &launch) {
+    try {
+        start(launch);
+    } catch (...) {
+        release();
+        throw;
+    }
+}
+
+void PtySession::start(const Launch &launch) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) fail("posix_openpt");
     const std::string name = ::ptsname(master_);
@@ -199,28 +214,59 @@ PtySession::PtySession(const Launch &launch) {
         job_status_ = status_pipe[0];
         job_commands_ = command_pipe[1];
         pollfd report{job_status_, POLLIN, 0};
-        if (::poll(&report, 1, 30000) <= 0 ||
-            ::read(job_status_, &job_pid_, sizeof job_pid_) != sizeof job_pid_)
-            fail("starting the job");
+        const int ready = ::poll(&report, 1, 30000);
+        if (ready < 0) fail("starting the job: poll");
+        if (ready == 0) fail_because("starting the job", "no word from its shell within 30 s");
+        pid_t job = -1;
+        if (::read(job_status_, &job, sizeof job) != sizeof job)
+            fail_because("starting the job", "its shell ended before it named the job");
+        job_pid_ = job;
     }
     if (streams[0] == Stream::pipe && !launch.input_text.empty())
         send_input_pipe(launch.input_text, false);
 }
 
 PtySession::~PtySession() {
+    release();
+}
+
+void PtySession::release() {
     if (job_pid_ > 0 && !status_) ::kill(job_pid_, SIGKILL);
     if (job_pid_ > 0) {
         int status;
         ::waitpid(pid_, &status, 0);
+    } else if (pid_ > 0 && job_commands_ >= 0) {
+        // A job's shell that never named its job: at the end of its commands it kills the job
+        // and exits; one that does not within 30 s is killed.
+        ::close(job_commands_);
+        job_commands_ = -1;
+        int status;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
+            ::usleep(10000);
+        }
     } else if (pid_ > 0 && !status_) {
         ::kill(pid_, SIGKILL);
         int status;
         ::waitpid(pid_, &status, 0);
     }
-    for (int fd : {master_, slave_, input_pipe_, output_pipe_, job_status_, job_commands_})
-        if (fd >= 0) ::close(fd);
-    for (int target = 0; target < 3; ++target) ::unlink((directory_ + stream_file(target)).c_str());
-    ::rmdir(directory_.c_str());
+    pid_ = job_pid_ = -1;
+    for (int *fd : {&master_, &slave_, &input_pipe_, &output_pipe_, &job_status_, &job_commands_})
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    if (!directory_.empty()) {
+        for (int target = 0; target < 3; ++target)
+            ::unlink((directory_ + stream_file(target)).c_str());
+        ::rmdir(directory_.c_str());
+        directory_.clear();
+    }
 }
 
 void PtySession::drain(std::chrono::milliseconds timeout) {

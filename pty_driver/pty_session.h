@@ -88,6 +88,10 @@ class PtySession {
     int master() const { return master_; }
 
   private:
+    void start(const Launch &launch);
+    // Ends and reaps the program (and a job's shell), closes and removes what it held; run by
+    // the destructor and by a constructor that fails part way.
+    void release();
     void drain(std::chrono::milliseconds timeout);
     // The next wait status the job's shell reports, if one comes within `timeout`.
     std::optional<int> next_job_status(std::chrono::milliseconds timeout);

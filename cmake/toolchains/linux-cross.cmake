@@ -20,7 +20,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # -L: the target's dynamic loader and libraries, for the test programs that are not static.
+# The loader would still read this machine's own library cache, which names its own libraries
+# of that architecture where there are any (i386's, for Wine): LD_LIBRARY_PATH comes first.
 find_program(GREETING_QEMU ${GREETING_QEMU_NAME})
 if(GREETING_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${GREETING_QEMU} -L /usr/${GREETING_TRIPLET})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${GREETING_QEMU} -L /usr/${GREETING_TRIPLET}
+      -E LD_LIBRARY_PATH=/usr/${GREETING_TRIPLET}/lib)
 endif()

@@ -303,4 +303,26 @@ TEST(DebPackage, InstalledSizeIsWhatDpkgCountsFromItsContents) {
     EXPECT_EQ(field, std::to_string(kib) + "\n") << contents;
 }
 
+// The architecture the .deb says is the one its program is built for, and the one both package
+// names carry. `file` and dpkg agree on the word size and byte order here; lintian's
+// binary-from-other-architecture check (deb_lintian) compares the machine itself.
+TEST(DebPackage, ArchitectureIsTheProgramsAndNamesBothPackages) {
+    if (std::string(DEB_PACKAGE).empty()) GTEST_SKIP() << "no .deb is built here";
+    std::string architecture, bits, endian, described;
+    ASSERT_TRUE(output_of("dpkg-deb -f '" DEB_PACKAGE "' Architecture", architecture));
+    architecture = lines_of(architecture).at(0);
+    const std::string deb = DEB_PACKAGE, tarball = TARBALL;
+    EXPECT_TRUE(contains(deb, "_" + architecture + ".deb")) << deb;
+    EXPECT_TRUE(contains(tarball, "-linux-" + architecture + ".tar.gz")) << tarball;
+    ASSERT_TRUE(output_of(
+        "dpkg-architecture -a " + architecture + " -qDEB_HOST_ARCH_BITS 2>/dev/null", bits));
+    ASSERT_TRUE(output_of(
+        "dpkg-architecture -a " + architecture + " -qDEB_HOST_ARCH_ENDIAN 2>/dev/null", endian));
+    ASSERT_TRUE(output_of("file -b '" GREETING_PATH "'", described)) << described;
+    const std::string elf = "ELF " + lines_of(bits).at(0) + "-bit " +
+                            (lines_of(endian).at(0) == "little" ? "LSB" : "MSB");
+    EXPECT_EQ(described.rfind(elf, 0), 0u)
+        << architecture << " is " << elf << ", but the program is " << described;
+}
+
 } // namespace

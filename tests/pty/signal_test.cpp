@@ -60,23 +60,34 @@ std::vector<SignalCase> ending_signals() {
 
 class EndingSignal : public testing::TestWithParam<SignalCase> {};
 
-// "" when signal `number` reaches another process here; otherwise what signal_probe saw.
-std::string undeliverable(int number) {
+// What signal_probe says of signal `number`: whether it reaches another process here, can never
+// reach one (the emulator keeps it), or failed to in every try, which is a failure of its own.
+enum class Delivery { delivered, never, failed };
+struct Probe {
+    Delivery delivery;
+    std::string said;
+};
+
+Probe probe_signal(int number) {
     Launch launch;
     launch.argv = program_command(SIGNAL_PROBE_PATH, {std::to_string(number)});
     launch.output = Stream::file;
     PtySession probe(launch);
-    const auto status = probe.wait_exit();
-    if (status && exited_with(*status, 0)) return "";
-    return probe.output_file().empty() ? describe_status(status.value_or(-1)) : probe.output_file();
+    const auto status = probe.wait_exit(120s);
+    if (!status) return {Delivery::failed, "no answer within 120 s: " + probe.output_file()};
+    if (exited_with(*status, 0)) return {Delivery::delivered, probe.output_file()};
+    if (exited_with(*status, 1)) return {Delivery::never, probe.output_file()};
+    return {Delivery::failed, describe_status(*status) + ": " + probe.output_file()};
 }
 
 TEST_P(EndingSignal, PutsTheModeBackAndEndsByThatSignal) {
     const int signal_number = GetParam().number;
-    if (const std::string why = undeliverable(signal_number); !why.empty())
+    const Probe probe = probe_signal(signal_number);
+    ASSERT_NE(probe.delivery, Delivery::failed) << "signal_probe: " << probe.said;
+    if (probe.delivery == Delivery::never)
         GTEST_SKIP() << "this system cannot deliver the signal to another process at all ("
                      << (emulated() ? "the emulator keeps it" : "no emulator") << "); "
-                     << "signal_probe: " << why;
+                     << "signal_probe: " << probe.said;
     for (Job job : {Job::none, Job::foreground}) {
         PtySession session(greeting(job));
         ASSERT_TRUE(session.wait_for_reading_mode());
