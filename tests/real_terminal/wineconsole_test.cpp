@@ -11,7 +11,8 @@
 
 namespace {
 
-const std::vector<std::string> wine_environment = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
+const std::vector<std::string> wine_environment = {"WINEPREFIX=" WINE_PREFIX, "WINEARCH=" WINE_ARCH,
+                                                   "WINEDEBUG=-all",
                                                    "WINEDLLOVERRIDES=mscoree,mshtml="};
 
 // Wine sees the whole file system as drive Z:.
@@ -62,7 +63,8 @@ class WineConsole {
                  file("done") + " echo done\r\n";
         write_file(folder_ / "run.bat", batch);
         console_ = std::make_unique<Background>(
-            std::vector<std::string>{"wineconsole", "cmd", "/c", windows_path(folder_ / "run.bat")},
+            std::vector<std::string>{WINE_PROGRAM, "wineconsole", "cmd", "/c",
+                                     windows_path(folder_ / "run.bat")},
             wine_environment);
         window_ = find_window(title_, 60s);
     }

@@ -1,8 +1,9 @@
-# Checks that an executable is a 32-bit x86 Windows console image that needs no DLL beyond
-# those every Windows ships, that it keeps ASLR and DEP and is terminal-server aware, that its
-# header names Vista (6.0) as its oldest system and MAJOR.MINOR as its version, and that it
-# carries no link time.
-# Run as: cmake -DOBJDUMP=... -DIMAGE=... -DMAJOR=... -DMINOR=... -P check_image.cmake
+# Checks that an executable is a BITS-bit x86 Windows console image that needs no DLL beyond
+# those every Windows ships, that it keeps ASLR and DEP (and, at 64 bits, high-entropy ASLR) and
+# is terminal-server aware, that a 32-bit one says it registers no structured exception
+# handler, that its header names Vista (6.0) as its oldest system and MAJOR.MINOR as its
+# version, and that it carries no link time.
+# Run as: cmake -DOBJDUMP=... -DIMAGE=... -DBITS=32|64 -DMAJOR=... -DMINOR=... -P check_image.cmake
 execute_process(COMMAND ${OBJDUMP} -p -f ${IMAGE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "objdump could not read ${IMAGE}")
@@ -15,15 +16,24 @@ macro(require pattern problem)
     list(APPEND problems "${problem}")
   endif()
 endmacro()
-require("file format pei-i386" "not a 32-bit x86 PE image")
-require("Magic[ \t]+010b" "not PE32")
+if(BITS EQUAL 64)
+  set(format pei-x86-64)
+  set(magic 020b) # PE32+
+  set(flags DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE HIGH_ENTROPY_VA)
+else()
+  set(format pei-i386)
+  set(magic 010b) # PE32
+  set(flags DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE NO_SEH)
+endif()
+require("file format ${format}" "not a ${format} image")
+require("Magic[ \t]+${magic}" "not the ${BITS}-bit PE format")
 require("Subsystem[ \t]+00000003" "not the console subsystem")
 require("MajorOSystemVersion[ \t]+6\n" "the oldest system is not 6")
 require("MajorSubsystemVersion[ \t]+6\n" "the subsystem version is not 6")
 require("MajorImageVersion[ \t]+${MAJOR}\nMinorImageVersion[ \t]+${MINOR}\n"
         "the image version is not ${MAJOR}.${MINOR}")
 require("Time/Date[ \t]+Thu Jan  1 00:00:00 1970" "carries a link time")
-foreach(characteristic DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE)
+foreach(characteristic IN LISTS flags)
   require("DllCharacteristics[^\n]*\n([ \t]+[A-Z_]+\n)*[ \t]+${characteristic}\n"
           "no ${characteristic}")
 endforeach()
@@ -41,4 +51,4 @@ endforeach()
 if(problems)
   message(FATAL_ERROR "${IMAGE}: ${problems}")
 endif()
-message(STATUS "${IMAGE}: PE32 i386 console image for Windows 6.0 importing ${imports}")
+message(STATUS "${IMAGE}: ${format} console image for Windows 6.0 (${flags}) importing ${imports}")

@@ -16,7 +16,7 @@ Launch under_wine(const std::string &program, std::vector<std::string> arguments
     Launch launch;
     launch.argv = {WINE_PROGRAM, program};
     launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
-    launch.extra_environment = {"WINEPREFIX=" WINE_PREFIX, "WINEDEBUG=-all",
+    launch.extra_environment = {"WINEPREFIX=" WINE_PREFIX, "WINEARCH=" WINE_ARCH, "WINEDEBUG=-all",
                                 "WINEDLLOVERRIDES=mscoree,mshtml="};
     return launch;
 }

@@ -53,6 +53,28 @@ void version_resource(const wchar_t *image) {
     check(string_value(block, L"LegalCopyright") == GREETING_COPYRIGHT, "copyright line");
 }
 
+// The manifest's name for the machine in the image's own PE header.
+std::string machine_of(const wchar_t *image) {
+    FILE *file = _wfopen(image, L"rb");
+    if (file == nullptr) return "";
+    unsigned char header[4096] = {};
+    const std::size_t size = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    if (size < 0x40) return "";
+    const std::size_t pe = header[0x3c] | header[0x3d] << 8;
+    if (pe + 6 > size || std::memcmp(header + pe, "PE\0\0", 4) != 0) return "";
+    switch (header[pe + 4] | header[pe + 5] << 8) {
+    case IMAGE_FILE_MACHINE_I386:
+        return "x86";
+    case IMAGE_FILE_MACHINE_AMD64:
+        return "amd64";
+    case IMAGE_FILE_MACHINE_ARM64:
+        return "arm64";
+    default:
+        return "";
+    }
+}
+
 void manifest(const wchar_t *image) {
     constexpr WORD manifest_type = 24; // RT_MANIFEST, spelled as a number for the wide call
     const HMODULE module = LoadLibraryExW(image, nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -65,6 +87,10 @@ void manifest(const wchar_t *image) {
     const std::string text(bytes, SizeofResource(module, found));
     const auto has = [&](const char *part) { return text.find(part) != std::string::npos; };
     check(has("level=\"asInvoker\""), "it runs as its invoker");
+    const std::string machine = machine_of(image);
+    std::printf("  machine in the header: %s\n", machine.c_str());
+    check(!machine.empty() && has(("processorArchitecture=\"" + machine + "\"").c_str()),
+          "it names the machine its header names");
     const char *systems[][2] = {
         {"Vista", "{e2011457-1546-43c5-a5fe-008deee3d3f0}"},
         {"7", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"},

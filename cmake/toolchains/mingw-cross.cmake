@@ -1,0 +1,33 @@
+# Cross-building for the Windows console with one of Debian's MinGW-w64 compilers, and running
+# what it builds under Wine. The file per port names the processor, the triplet, Wine's program
+# for its images and the package that holds it, and its prefix's architecture, then includes
+# this one.
+string(REGEX REPLACE "-.*" "" cpu ${GREETING_TRIPLET})
+string(REPLACE "_" "-" cpu ${cpu}) # Debian's package names write x86_64 as x86-64
+set(GREETING_PORT_NEEDS ${GREETING_TRIPLET}-g++ ${GREETING_WINE_NAME} wineboot wineserver)
+set(GREETING_PORT_PACKAGES g++-mingw-w64-${cpu} wine ${GREETING_WINE_PACKAGE})
+set(GREETING_PORT_PATHS /usr/lib/wine) # where Debian keeps wine64
+if(CMAKE_SCRIPT_MODE_FILE)
+  include(${CMAKE_CURRENT_LIST_DIR}/port_needs.cmake)
+  return()
+endif()
+
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_CXX_COMPILER ${GREETING_TRIPLET}-g++)
+set(CMAKE_RC_COMPILER ${GREETING_TRIPLET}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${GREETING_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# The C++ runtime, libgcc and winpthread go into the executable, so it needs no DLL that
+# Windows itself does not ship.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Release images carry no symbols.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+
+find_program(GREETING_WINE ${GREETING_WINE_NAME} PATHS ${GREETING_PORT_PATHS})
+if(GREETING_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${GREETING_WINE})
+endif()
