@@ -21,7 +21,7 @@ required=${REQUIRED:-AUTO}
 unset SOURCE_DATE_EPOCH
 
 unmount_all() {
-  for mount in "$work"/*/tree; do
+  for mount in "$work"/*/tree "$work"/*/"second build"/copy-of-greeting; do
     if mountpoint -q "$mount" 2>/dev/null; then fusermount -u "$mount" || true; fi
   done
 }
