@@ -4,7 +4,7 @@
 # this one.
 string(REGEX REPLACE "-.*" "" cpu ${GREETING_TRIPLET})
 string(REPLACE "_" "-" cpu ${cpu}) # Debian's package names write x86_64 as x86-64
-set(GREETING_PORT_NEEDS ${GREETING_TRIPLET}-g++ ${GREETING_WINE_NAME} wineboot wineserver)
+set(GREETING_PORT_NEEDS ${GREETING_TRIPLET}-g++ ${GREETING_WINE_NAME} wineserver)
 set(GREETING_PORT_PACKAGES g++-mingw-w64-${cpu} wine ${GREETING_WINE_PACKAGE})
 set(GREETING_PORT_PATHS /usr/lib/wine) # where Debian keeps wine64
 if(CMAKE_SCRIPT_MODE_FILE)
