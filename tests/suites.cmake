@@ -10,6 +10,31 @@ function(add_test_program name)
   add_dependencies(test_programs ${name})
 endfunction()
 
+# Test code builds in a third of -O3's time at -Og. What is tested (the program and its library)
+# is built outside tests/, with the tree's own flags.
+add_compile_options($<$<CXX_COMPILER_ID:GNU,Clang>:-Og>)
+
+# Each case of a GoogleTest program becomes a CTest test of its own, so that CTest runs them side
+# by side and names the one that failed. Under an emulator each start of a test program costs
+# a tenth of a second of translation, more than most cases take, so there a program given SHARDS
+# runs in that many processes instead, GoogleTest's shards, each a CTest test. Give SHARDS only to
+# a program whose cases never skip: a skip inside a shard fails it, since CTest could not list it.
+function(add_test_cases target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "PROPERTIES")
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT arg_SHARDS)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${arg_PROPERTIES})
+    return()
+  endif()
+  foreach(shard RANGE 1 ${arg_SHARDS})
+    set(name ${target}/shard_${shard}_of_${arg_SHARDS})
+    math(EXPR index "${shard} - 1")
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES ${arg_PROPERTIES}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}"
+      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  endforeach()
+endfunction()
+
 # An optional suite: AUTO runs it when its tools are there, ON requires them (CI sets ON through
 # the environment variable of the same name, so a missing tool fails it), OFF skips it.
 macro(optional_suite variable help)
