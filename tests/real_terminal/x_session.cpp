@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -15,11 +18,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Starts `argv` in a process group of its own, with the display and `extra` in its environment
+// Starts `argv` in a process group of its own, with `display` and `extra` in its environment
 // and standard input from /dev/null; standard output goes to `output` when it is not -1.
-pid_t start(const std::vector<std::string> &argv, const std::vector<std::string> &extra,
-            int output) {
-    std::vector<std::string> environment = {"DISPLAY=" + x_display()};
+pid_t start(const std::string &display, const std::vector<std::string> &argv,
+            const std::vector<std::string> &extra, int output) {
+    std::vector<std::string> environment = {"DISPLAY=" + display};
     for (char **entry = environ; *entry != nullptr; ++entry)
         if (std::string(*entry).rfind("DISPLAY=", 0) != 0) environment.emplace_back(*entry);
     environment.insert(environment.end(), extra.begin(), extra.end());
@@ -44,36 +47,30 @@ pid_t start(const std::vector<std::string> &argv, const std::vector<std::string>
     return pid;
 }
 
-} // namespace
-
-const std::string &x_display() {
-    static const std::string display = [] {
-        std::string number = read_file(X_DISPLAY_FILE);
-        while (!number.empty() && (number.back() == '\n' || number.back() == ' '))
-            number.pop_back();
-        if (number.empty()) throw std::runtime_error("no X display: " X_DISPLAY_FILE);
-        return ":" + number;
-    }();
-    return display;
-}
-
-Ran run(const std::vector<std::string> &argv, std::chrono::milliseconds timeout) {
-    int ends[2];
-    if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
-    const pid_t pid = start(argv, {}, ends[1]);
-    ::close(ends[1]);
-    Ran ran{-1, ""};
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
+// Reads `fd` until its end or `deadline`, or, with `line`, until a newline has come.
+std::string read_until(int fd, Clock::time_point deadline, bool line) {
+    std::string text;
+    while (!line || text.find('\n') == std::string::npos) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd ready{ends[0], POLLIN, 0};
+        pollfd ready{fd, POLLIN, 0};
         if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
         char buffer[512];
-        const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
-        if (got <= 0) break; // the program closed its output: it is ending
-        ran.output.append(buffer, static_cast<std::size_t>(got));
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) break; // the writer closed its end: it is ending
+        text.append(buffer, static_cast<std::size_t>(got));
     }
+    return text;
+}
+
+Ran run_on(const std::string &display, const std::vector<std::string> &argv,
+           std::chrono::milliseconds timeout) {
+    int ends[2];
+    if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = start(display, argv, {}, ends[1]);
+    ::close(ends[1]);
+    const auto deadline = Clock::now() + timeout;
+    Ran ran{-1, read_until(ends[0], deadline, false)};
     ::close(ends[0]);
     while (Clock::now() < deadline) {
         int status;
@@ -86,6 +83,84 @@ Ran run(const std::vector<std::string> &argv, std::chrono::milliseconds timeout)
     ::kill(-pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     return ran;
+}
+
+#ifdef X_DISPLAY_FILE
+// The display the suite's fixture started (x_display.sh start); its tests take it in turn.
+std::string find_display() {
+    std::string number = read_file(X_DISPLAY_FILE);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+    if (number.empty()) throw std::runtime_error("no X display: " X_DISPLAY_FILE);
+    return ":" + number;
+}
+#else
+// A display of this test's own, so that tests run side by side: an Xvfb (x_display.sh serve)
+// that ends with this process, even when the process is killed.
+class OwnDisplay {
+  public:
+    OwnDisplay() {
+        int ends[2];
+        if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+#ifdef __linux__
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
+            if (::getppid() != parent) ::_exit(1);
+            ::close(ends[0]);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(ends[1], 3);
+            ::execl("/bin/sh", "sh", X_DISPLAY_SCRIPT, "serve", "3", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        // The server writes the number with a newline once it is ready.
+        const std::string number = read_until(ends[0], Clock::now() + 30s, true);
+        ::close(ends[0]);
+        if (number.find('\n') == std::string::npos) {
+            stop();
+            throw std::runtime_error("Xvfb did not start");
+        }
+        name_ = ":" + number.substr(0, number.find('\n'));
+        if (run_on(name_, {"sh", X_DISPLAY_SCRIPT, "keymap", name_}, 30s).status != 0) {
+            stop();
+            throw std::runtime_error("could not give " + name_ + " its keymap");
+        }
+    }
+    ~OwnDisplay() { stop(); }
+    OwnDisplay(const OwnDisplay &) = delete;
+    OwnDisplay &operator=(const OwnDisplay &) = delete;
+
+    const std::string &name() const { return name_; }
+
+  private:
+    void stop() {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+std::string find_display() {
+    static OwnDisplay display;
+    return display.name();
+}
+#endif
+
+} // namespace
+
+const std::string &x_display() {
+    static const std::string display = find_display();
+    return display;
+}
+
+Ran run(const std::vector<std::string> &argv, std::chrono::milliseconds timeout) {
+    return run_on(x_display(), argv, timeout);
 }
 
 bool xdotool(std::vector<std::string> arguments) {
@@ -114,7 +189,7 @@ std::string find_window(const std::string &title, std::chrono::milliseconds time
 
 Background::Background(const std::vector<std::string> &argv,
                        const std::vector<std::string> &environment)
-    : pid_(start(argv, environment, -1)) {}
+    : pid_(start(x_display(), argv, environment, -1)) {}
 
 Background::~Background() {
     if (reaped_) return;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Programs on the suite's own X display, as a person's desktop runs them, driven by real key and
-// pointer events through xdotool. Every wait is bounded, and every program started here is
+// Programs on an X display of the suite's own, as a person's desktop runs them, driven by real
+// key and pointer events through xdotool. Every wait is bounded, and every program started here is
 // ended by its own process id.
 
 #include "files.h"
@@ -14,7 +14,8 @@
 
 using namespace std::chrono_literals;
 
-// The display the fixture started, as ":N".
+// The display, as ":N": where X_DISPLAY_FILE is defined, the one the suite's fixture started;
+// otherwise one of this test process's own, started on first use.
 const std::string &x_display();
 
 // Runs a program to its end with the display set; a program still running after `timeout` is
