@@ -130,11 +130,15 @@ class OwnDisplay {
             throw std::runtime_error("could not give " + name_ + " its keymap");
         }
     }
-    ~OwnDisplay() { stop(); }
+    ~OwnDisplay() {
+        stop();
+    }
     OwnDisplay(const OwnDisplay &) = delete;
     OwnDisplay &operator=(const OwnDisplay &) = delete;
 
-    const std::string &name() const { return name_; }
+    const std::string &name() const {
+        return name_;
+    }
 
   private:
     void stop() {
