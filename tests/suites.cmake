@@ -11,7 +11,8 @@ function(add_test_program name)
 endfunction()
 
 # Test code builds in half of -O3's time or less at -Og. What is tested (the program and its
-# library) is built outside tests/, with the tree's own flags.
+# library) is built outside tests/, with the tree's own flags; only memcheck's dynamic copy of the
+# program is built here, where its heap, not its speed, is what counts.
 add_compile_options($<$<CXX_COMPILER_ID:GNU,Clang>:-Og>)
 
 # Each case of a GoogleTest program becomes a CTest test of its own, so that CTest runs them side
