@@ -73,8 +73,10 @@ set(CPACK_GREETING_TAR ${GREETING_TAR_PROGRAM})
 set(CPACK_GREETING_GZIP ${GREETING_GZIP_PROGRAM})
 set(CPACK_GREETING_ZIP_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/normalize_zip.py)
 if(WIN32)
-  find_package(Python3 COMPONENTS Interpreter REQUIRED)
-  set(CPACK_GREETING_PYTHON ${Python3_EXECUTABLE})
+  # Only the interpreter is wanted: find_package(Python3) would spend a second asking it about
+  # its libraries.
+  find_program(GREETING_PYTHON_PROGRAM NAMES python3 REQUIRED)
+  set(CPACK_GREETING_PYTHON ${GREETING_PYTHON_PROGRAM})
 endif()
 set(GREETING_MAINTAINER "${GREETING_AUTHORS} <authors@greeting.example>")
 
