@@ -113,7 +113,7 @@ class OwnDisplay {
             const int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, 0);
             ::dup2(ends[1], 3);
-            ::execl("/bin/sh", "sh", X_DISPLAY_SCRIPT, "serve", "3", static_cast<char *>(nullptr));
+            ::execlp("sh", "sh", X_DISPLAY_SCRIPT, "serve", "3", static_cast<char *>(nullptr));
             ::_exit(127);
         }
         ::close(ends[1]);
