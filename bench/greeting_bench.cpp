@@ -62,11 +62,9 @@ std::optional<Latency> key_to_exit(const Program &program, const Key &key, int r
         std::this_thread::sleep_for(5ms); // let it settle into its read
         const auto start = Clock::now();
         session.type(key.bytes);
-        int status;
-        ::waitpid(session.pid(), &status, 0);
+        if (!session.wait_exit()) return std::nullopt; // woken by the end itself
         const auto end = Clock::now();
         samples.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        session.wait_exit(1s); // collects the status already reaped above
         left = session.queued_input();
     }
     return Latency{percentile(samples, 0.5), percentile(samples, 0.95), printable(left)};

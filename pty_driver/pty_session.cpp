@@ -1,6 +1,7 @@
 #include "pty_session.h"
 
 #include "files.h"
+#include "waiting.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/ioctl.h>
@@ -189,14 +189,18 @@ void PtySession::start(const Launch &launch) {
         if (launch.job == Job::foreground) ::tcsetpgrp(3, job);
         ::close(go[0]);
         if (::write(4, &job, sizeof job) != sizeof job || ::write(go[1], "g", 1) != 1) ::_exit(126);
+        // Woken by the job's changes and by the test's commands, never by a clock.
+        const int fds[2] = {5, child_ended_fd()};
         for (;;) {
             int status;
-            if (::waitpid(job, &status, WUNTRACED | WCONTINUED | WNOHANG) == job) {
+            while (::waitpid(job, &status, WUNTRACED | WCONTINUED | WNOHANG) == job) {
                 if (::write(4, &status, sizeof status) != sizeof status) ::_exit(126);
                 if (WIFEXITED(status) || WIFSIGNALED(status)) ::_exit(0);
             }
-            pollfd command{5, POLLIN, 0};
-            if (::poll(&command, 1, 1) <= 0) continue;
+            bool ready[2];
+            if (!wait_readable(fds, ready, 2, Deadline::max())) ::_exit(126);
+            if (ready[1]) clear_child_ended();
+            if (!ready[0]) continue;
             char what;
             if (::read(5, &what, 1) != 1) { // the test is gone
                 ::kill(job, SIGKILL);
@@ -213,10 +217,9 @@ void PtySession::start(const Launch &launch) {
         ::close(command_pipe[0]);
         job_status_ = status_pipe[0];
         job_commands_ = command_pipe[1];
-        pollfd report{job_status_, POLLIN, 0};
-        const int ready = ::poll(&report, 1, 30000);
-        if (ready < 0) fail("starting the job: poll");
-        if (ready == 0) fail_because("starting the job", "no word from its shell within 30 s");
+        bool ready;
+        if (!wait_readable(&job_status_, &ready, 1, deadline_after(30s)))
+            fail_because("starting the job", "no word from its shell within 30 s");
         pid_t job = -1;
         if (::read(job_status_, &job, sizeof job) != sizeof job)
             fail_because("starting the job", "its shell ended before it named the job");
@@ -240,15 +243,9 @@ void PtySession::release() {
         // and exits; one that does not within 30 s is killed.
         ::close(job_commands_);
         job_commands_ = -1;
-        int status;
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                break;
-            }
-            ::usleep(10000);
+        if (!wait_for_child(pid_, deadline_after(30s))) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
         }
     } else if (pid_ > 0 && !status_) {
         ::kill(pid_, SIGKILL);
@@ -269,24 +266,29 @@ void PtySession::release() {
     }
 }
 
-void PtySession::drain(std::chrono::milliseconds timeout) {
-    if (master_ < 0) return;
-    pollfd ready{master_, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) return;
+void PtySession::read_screen() {
     char buffer[4096];
     const ssize_t got = ::read(master_, buffer, sizeof buffer);
     if (got > 0) screen_.append(buffer, static_cast<std::size_t>(got));
 }
 
+void PtySession::drain(Deadline deadline) {
+    bool ready;
+    if (master_ < 0)
+        std::this_thread::sleep_until(deadline); // hung up: nothing more can come
+    else if (wait_readable(&master_, &ready, 1, deadline))
+        read_screen();
+}
+
 std::string PtySession::screen_until(const std::string &text, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (screen_.find(text) == std::string::npos && Clock::now() < deadline) drain(5ms);
+    const Deadline deadline = deadline_after(timeout);
+    while (screen_.find(text) == std::string::npos && Clock::now() < deadline) drain(deadline);
     return screen_;
 }
 
 std::string PtySession::screen_after(std::chrono::milliseconds settle) {
-    const auto deadline = Clock::now() + settle;
-    while (Clock::now() < deadline) drain(5ms);
+    const Deadline deadline = deadline_after(settle);
+    while (Clock::now() < deadline) drain(deadline);
     return screen_;
 }
 
@@ -296,7 +298,9 @@ bool PtySession::wait_for_reading_mode(std::chrono::milliseconds timeout) {
         const termios now = mode();
         if ((now.c_lflag & (ICANON | ECHO)) == 0) return true;
         if (Clock::now() >= deadline) return false;
-        drain(1ms);
+        // No event tells of a change of mode: it is looked at again after a millisecond, or
+        // as soon as the program writes.
+        drain(std::min(deadline, deadline_after(1ms)));
     }
 }
 
@@ -306,17 +310,17 @@ void PtySession::type(const std::string &bytes) {
 }
 
 std::optional<int> PtySession::next_job_status(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
+    const Deadline deadline = deadline_after(timeout);
     for (;;) {
-        pollfd report{job_status_, POLLIN, 0};
-        if (::poll(&report, 1, 1) > 0) {
-            int status;
-            if (::read(job_status_, &status, sizeof status) != sizeof status) return std::nullopt;
-            if (WIFEXITED(status) || WIFSIGNALED(status)) status_ = status;
-            return status;
-        }
-        if (Clock::now() >= deadline) return std::nullopt;
-        drain(0ms);
+        const int fds[2] = {job_status_, master_};
+        bool ready[2];
+        if (!wait_readable(fds, ready, 2, deadline)) return std::nullopt;
+        if (ready[1]) read_screen();
+        if (!ready[0]) continue;
+        int status;
+        if (::read(job_status_, &status, sizeof status) != sizeof status) return std::nullopt;
+        if (WIFEXITED(status) || WIFSIGNALED(status)) status_ = status;
+        return status;
     }
 }
 
@@ -348,21 +352,23 @@ void PtySession::continue_in_background() {
 }
 
 std::optional<int> PtySession::wait_exit(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
+    const Deadline deadline = deadline_after(timeout);
     while (!status_ && job_pid_ > 0) {
         if (!next_job_status(
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())))
             break;
     }
-    while (!status_) {
+    // The terminal's output is read meanwhile, so that a program writing a lot cannot block.
+    const int fds[2] = {child_ended_fd(), master_};
+    while (!status_ && job_pid_ <= 0 && pid_ > 0) {
         int status;
-        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            status_ = status;
-            break;
-        }
-        if (Clock::now() >= deadline) break;
-        drain(1ms);
+        const Child child = reap_child(pid_, status);
+        if (child == Child::ended) status_ = status;
+        if (child != Child::running) break; // ended, or reaped by someone else already
+        bool ready[2];
+        if (!wait_readable(fds, ready, 2, deadline)) break;
+        if (ready[0]) clear_child_ended();
+        if (ready[1]) read_screen();
     }
     return status_;
 }
@@ -389,7 +395,7 @@ std::string PtySession::queued_input() {
 }
 
 void PtySession::hang_up() {
-    drain(0ms);
+    drain(Clock::now());
     ::close(master_);
     master_ = -1;
 }

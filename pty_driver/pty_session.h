@@ -92,7 +92,9 @@ class PtySession {
     // Ends and reaps the program (and a job's shell), closes and removes what it held; run by
     // the destructor and by a constructor that fails part way.
     void release();
-    void drain(std::chrono::milliseconds timeout);
+    // Reads what the program wrote, once there is something, or until `deadline`.
+    void drain(std::chrono::steady_clock::time_point deadline);
+    void read_screen(); // one read, once the terminal is known to be readable
     // The next wait status the job's shell reports, if one comes within `timeout`.
     std::optional<int> next_job_status(std::chrono::milliseconds timeout);
     bool wait_job(bool (*reached)(int status), std::chrono::milliseconds timeout);

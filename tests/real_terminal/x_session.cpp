@@ -1,9 +1,10 @@
 #include "x_session.h"
 
+#include "waiting.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -51,10 +52,8 @@ pid_t start(const std::string &display, const std::vector<std::string> &argv,
 std::string read_until(int fd, Clock::time_point deadline, bool line) {
     std::string text;
     while (!line || text.find('\n') == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd ready{fd, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+        bool ready;
+        if (!wait_readable(&fd, &ready, 1, deadline)) break;
         char buffer[512];
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got <= 0) break; // the writer closed its end: it is ending
@@ -72,13 +71,9 @@ Ran run_on(const std::string &display, const std::vector<std::string> &argv,
     const auto deadline = Clock::now() + timeout;
     Ran ran{-1, read_until(ends[0], deadline, false)};
     ::close(ends[0]);
-    while (Clock::now() < deadline) {
-        int status;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            ran.status = status;
-            return ran;
-        }
-        std::this_thread::sleep_for(5ms);
+    if (const auto status = wait_for_child(pid, deadline)) {
+        ran.status = *status;
+        return ran;
     }
     ::kill(-pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
@@ -202,15 +197,6 @@ Background::~Background() {
 }
 
 bool Background::ended(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!reaped_) {
-        int status;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_)
-            reaped_ = true;
-        else if (Clock::now() >= deadline)
-            return false;
-        else
-            std::this_thread::sleep_for(10ms);
-    }
-    return true;
+    reaped_ = reaped_ || wait_for_child(pid_, deadline_after(timeout));
+    return reaped_;
 }
