@@ -424,13 +424,23 @@ void PtySession::send_input_pipe(const std::string &bytes, bool close_after) {
     }
 }
 
+namespace {
+
+// The tree's launcher, or the one the environment names (see pty_session.h).
+std::string launcher() {
+    const char *other = std::getenv("GREETING_PROGRAM_LAUNCHER");
+    return other != nullptr ? other : PROGRAM_LAUNCHER;
+}
+
+} // namespace
+
 std::vector<std::string> program_command(const std::string &path,
                                          const std::vector<std::string> &arguments) {
     std::vector<std::string> command;
-    const std::string launcher = PROGRAM_LAUNCHER;
-    for (std::size_t start = 0; !launcher.empty() && start <= launcher.size();) {
-        const std::size_t end = std::min(launcher.find('|', start), launcher.size());
-        command.push_back(launcher.substr(start, end - start));
+    const std::string words = launcher();
+    for (std::size_t start = 0; !words.empty() && start <= words.size();) {
+        const std::size_t end = std::min(words.find('|', start), words.size());
+        command.push_back(words.substr(start, end - start));
         start = end + 1;
     }
     command.push_back(path);
@@ -439,7 +449,7 @@ std::vector<std::string> program_command(const std::string &path,
 }
 
 bool emulated() {
-    return PROGRAM_LAUNCHER[0] != '\0';
+    return !launcher().empty();
 }
 
 Launch without_terminal(Launch launch) {

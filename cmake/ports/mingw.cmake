@@ -1,14 +1,18 @@
 # Cross-building for the Windows console with one of Debian's MinGW-w64 compilers, and running
-# what it builds under Wine. The file per port names the processor, the triplet, Wine's program
-# for its images and the package that holds it, and its prefix's architecture, then includes
-# this one.
+# what it builds under Wine. Included by a port's toolchain file in cmake/toolchains/, which
+# first names the processor, the triplet, Wine's program for its images and the package that
+# holds it, and its prefix's architecture.
+if(NOT GREETING_TRIPLET OR NOT GREETING_WINE_NAME)
+  message(FATAL_ERROR "cmake/ports/mingw.cmake is included by a port's toolchain file in "
+                      "cmake/toolchains/, which names the port first; it is no port of its own.")
+endif()
 string(REGEX REPLACE "-.*" "" cpu ${GREETING_TRIPLET})
 string(REPLACE "_" "-" cpu ${cpu}) # Debian's package names write x86_64 as x86-64
 set(GREETING_PORT_NEEDS ${GREETING_TRIPLET}-g++ ${GREETING_WINE_NAME} wineserver)
 set(GREETING_PORT_PACKAGES g++-mingw-w64-${cpu} wine ${GREETING_WINE_PACKAGE})
 set(GREETING_PORT_PATHS /usr/lib/wine) # where Debian keeps wine64
 if(CMAKE_SCRIPT_MODE_FILE)
-  include(${CMAKE_CURRENT_LIST_DIR}/port_needs.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
   return()
 endif()
 

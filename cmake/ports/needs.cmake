@@ -1,7 +1,12 @@
-# Included by a port's toolchain file when it is run as a script. `cmake -P PORT.cmake` prints
-# a line "missing: WHAT (Debian: PACKAGES)" for each program or file of the port's
-# GREETING_PORT_NEEDS that this machine lacks, and nothing when it has them all;
-# `cmake -DPACKAGES=ON -P PORT.cmake` prints the Debian packages of GREETING_PORT_PACKAGES.
+# Included by a port's helper in this folder when the port's toolchain file is run as a script.
+# `cmake -P cmake/toolchains/PORT.cmake` prints a line "missing: WHAT (Debian: PACKAGES)" for
+# each program or file of the port's GREETING_PORT_NEEDS that this machine lacks, and nothing
+# when it has them all; `cmake -DPACKAGES=ON -P cmake/toolchains/PORT.cmake` prints the Debian
+# packages of GREETING_PORT_PACKAGES.
+if(NOT GREETING_PORT_NEEDS)
+  message(FATAL_ERROR "cmake/ports/needs.cmake answers for a port: run a port's toolchain file, "
+                      "cmake -P cmake/toolchains/PORT.cmake")
+endif()
 function(say line)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line}")
 endfunction()
