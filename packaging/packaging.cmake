@@ -95,6 +95,15 @@ else()
   runtime_sources(libstdc++.a GREETING_GCC libc.a GREETING_LIBC)
   set(notices_template ${PROJECT_SOURCE_DIR}/packaging/linux/THIRD-PARTY-NOTICES.in)
   set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
+  # The notices say how the image was linked, as it was.
+  if(GREETING_STATIC)
+    set(GREETING_RUNTIME_NOTICE "bin/greeting is linked statically. Besides greeting's own code \
+(MIT licence, see LICENSE) it\ncarries parts of these runtime libraries, as built by Debian:")
+  else()
+    set(GREETING_RUNTIME_NOTICE "bin/greeting is linked dynamically: it loads these runtime \
+libraries from the system it\nruns on, and carries only the small start-up parts of them that \
+every program linked\nwith them carries. It was built against these, as built by Debian:")
+  endif()
 endif()
 
 if(WIN32)
@@ -148,6 +157,11 @@ else()
     news_to_changelog(${PROJECT_SOURCE_DIR}/NEWS.md greeting "${GREETING_MAINTAINER}"
                       ${CMAKE_BINARY_DIR}/changelog)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS.md)
+    set(GREETING_STATIC_COPYRIGHT "")
+    if(GREETING_STATIC)
+      file(READ packaging/debian/copyright-static.in static_copyright)
+      string(CONFIGURE "${static_copyright}\n" GREETING_STATIC_COPYRIGHT @ONLY)
+    endif()
     configure_file(packaging/debian/copyright.in copyright @ONLY)
     add_custom_command(
       OUTPUT greeting.1.gz changelog.gz
@@ -160,8 +174,10 @@ else()
             COMPONENT debian EXCLUDE_FROM_ALL)
     install(FILES ${CMAKE_BINARY_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
             DESTINATION share/doc/greeting COMPONENT debian EXCLUDE_FROM_ALL)
-    install(FILES packaging/debian/lintian-overrides DESTINATION share/lintian/overrides
-            RENAME greeting COMPONENT debian EXCLUDE_FROM_ALL)
+    if(GREETING_STATIC)
+      install(FILES packaging/debian/lintian-overrides DESTINATION share/lintian/overrides
+              RENAME greeting COMPONENT debian EXCLUDE_FROM_ALL)
+    endif()
   endif()
 endif()
 list(APPEND CPACK_GREETING_PACKAGES ${GREETING_SOURCE_FILE_NAME}.tar.gz)

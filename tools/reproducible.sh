@@ -20,40 +20,52 @@ work=$2
 required=${REQUIRED:-AUTO}
 unset SOURCE_DATE_EPOCH
 
+moved=""
 unmount_all() {
   for mount in "$work"/*/tree "$work"/*/"second build"/copy-of-greeting; do
     if mountpoint -q "$mount" 2>/dev/null; then fusermount -u "$mount" || true; fi
   done
 }
-trap unmount_all EXIT
-unmount_all
+# Whatever way it ends: the mounts go, the copies go (each a whole build of every port), and a
+# work folder moved to /tmp goes too, its logs kept in the build tree first.
+finish() {
+  unmount_all
+  if [ -n "$moved" ]; then
+    rm -f "$work_link"
+    mkdir -p "$work_link"
+    cp "$moved"/*.log "$work_link/" 2>/dev/null || true
+    rm -rf "$moved"
+  else
+    find "$work" -mindepth 1 -maxdepth 1 ! -name '*.log' -exec rm -rf {} +
+  fi
+}
+trap finish EXIT
+work_link=$work
 if [ -L "$work" ]; then rm -rf "$(readlink "$work")"; fi
 rm -rf "$work"
 mkdir -p "$work"
 
 git_source() { git -c safe.directory="$source_dir" -C "$source_dir" "$@"; }
-in_git=""
 if [ "$(git_source rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
-  in_git=yes
   epoch=$(git_source log -1 --format=%ct)
 else
   epoch=$(cat "$source_dir/SOURCE_DATE_EPOCH")
 fi
 
-# A copy of the tracked files as they are now, with the stamp a source tarball carries.
+# A copy of the source as it is now, as a source tarball unpacks it: its files (the one rule of
+# packaging/source_files.cmake, so that no build tree is ever copied), their MANIFEST, the stamp.
 copy_tree() {
   mkdir -p "$1"
-  if [ -n "$in_git" ]; then
-    (cd "$source_dir" && git_source ls-files -z | tar --null -T - -cf -) | tar -C "$1" -xf -
-  else
-    (cd "$source_dir" && tar --exclude='./build*' --exclude=./out -cf - .) | tar -C "$1" -xf -
-  fi
+  cmake -DSOURCE_DIR="$source_dir" -DMANIFEST="$1/MANIFEST" \
+    -P "$source_dir/packaging/source_files.cmake"
+  cut -d' ' -f2- "$1/MANIFEST" | (cd "$source_dir" && tar -T - -cf -) | tar -C "$1" -xf -
   echo "$epoch" >"$1/SOURCE_DATE_EPOCH"
 }
 
-# The copy as a git checkout of its own, committed at the source's time, without the stamp.
+# The copy as a git checkout of its own, committed at the source's time, without the stamp and
+# the list that stand in for git.
 make_checkout() {
-  rm "$1/SOURCE_DATE_EPOCH"
+  rm "$1/SOURCE_DATE_EPOCH" "$1/MANIFEST"
   git -C "$1" init -q
   git -C "$1" add -A
   GIT_AUTHOR_DATE=@$epoch GIT_COMMITTER_DATE=@$epoch \
@@ -63,14 +75,17 @@ make_checkout() {
 # Every package of every port this machine can build, run inside a copy.
 cat >"$work/build-all.sh" <<'EOF'
 set -eu
-cmake --preset default -DBUILD_TESTING=OFF -DGREETING_BENCH=OFF
+cmake --preset program
 cmake --build --preset program --target package package_source
 for toolchain in cmake/toolchains/*.cmake; do
   preset=$(basename "$toolchain" .cmake)
-  if cmake --list-presets=build | grep -q "\"$preset\"" && [ -z "$(cmake -P "$toolchain")" ]; then
-    cmake --preset "$preset" -DBUILD_TESTING=OFF
-    cmake --build --preset "$preset" --target package
+  missing=$(cmake -P "$toolchain")
+  if [ -n "$missing" ]; then
+    echo "not built: $preset, for want of $missing"
+    continue
   fi
+  cmake --preset "$preset" -DBUILD_TESTING=OFF
+  cmake --build --preset "$preset" --target package
 done
 EOF
 chmod 755 "$work" "$work/build-all.sh"
@@ -99,7 +114,7 @@ if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/n
     chmod 755 "$moved"
     mv "$work/build-all.sh" "$moved/"
     rmdir "$work" && ln -s "$moved" "$work"
-    echo "building in $moved: nobody cannot reach $work"
+    echo "building in $moved, removed at the end: nobody cannot reach $work"
     work=$moved
   fi
 else
@@ -194,8 +209,8 @@ different=0
 compared=0
 cd "${built[plain]}"
 printf 'SHA-256 of each artefact: plain build, then the build with every variation at once\n'
-for file in build/greeting build/*.tar.gz build/*.deb build/SHA256SUMS build-*/greeting.exe \
-  build-*/*.zip build-*/*.tar.gz build-*/*.deb build-*/SHA256SUMS; do
+for file in build-*/greeting build-*/greeting.exe build-*/*.zip build-*/*.tar.gz build-*/*.deb \
+  build-*/SHA256SUMS; do
   [ -f "$file" ] || continue
   compared=$((compared + 1))
   unlike=""
@@ -216,6 +231,11 @@ for file in build/greeting build/*.tar.gz build/*.deb build/SHA256SUMS build-*/g
   fi
 done
 echo "$compared files compared across ${#names[@]} builds (${names[*]}), $different different"
+not_built=$(grep -h '^not built: ' "$work/plain.log" || true)
+if [ -n "$not_built" ]; then
+  echo "$not_built"
+  skipped="$skipped ports"
+fi
 if [ -n "$skipped" ] && [ "$required" = ON ]; then
   echo "required, but skipped:$skipped"
   exit 1
