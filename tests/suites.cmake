@@ -1,19 +1,46 @@
 # What every suite's CMakeLists uses, here and in the Windows suite's build for this machine.
 
-# Test programs are built by the target test_programs, never by `all`: the program and its
-# packages build alone, and `--target package` builds nothing else.
-if(NOT TARGET test_programs)
-  add_custom_target(test_programs)
-endif()
-function(add_test_program name)
-  add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})
-  add_dependencies(test_programs ${name})
-endfunction()
-
 # Test code builds in half of -O3's time or less at -Og. What is tested (the program and its
 # library) is built outside tests/, with the tree's own flags; only memcheck's dynamic copy of the
 # program is built here, where its heap, not its speed, is what counts.
 add_compile_options($<$<CXX_COMPILER_ID:GNU,Clang>:-Og>)
+
+# Names the suite that the calling folder of tests/ belongs to: its first folder there. Every test
+# the folder defines, and every case GoogleTest finds there, gets that name as its CTest label.
+# (A folder's LABELS property alone reaches only the tests that run inside the folder.)
+function(name_suite)
+  file(RELATIVE_PATH folder ${CMAKE_CURRENT_FUNCTION_LIST_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" suite "${folder}")
+  set_property(DIRECTORY PROPERTY LABELS ${suite})
+  cmake_language(DEFER CALL label_folder_tests)
+endfunction()
+function(label_folder_tests)
+  get_property(label DIRECTORY PROPERTY LABELS)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  if(tests)
+    set_tests_properties(${tests} PROPERTIES LABELS ${label})
+  endif()
+endfunction()
+
+# The Debian packages of `group` in tools/debian-packages, for a message that says what to get.
+function(debian_packages group out)
+  file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tools/debian-packages line
+       REGEX "^${group}:")
+  string(REGEX REPLACE "^${group}: *" "" line "${line}")
+  set(${out} "${line}" PARENT_SCOPE)
+endfunction()
+
+# GoogleTest for this machine, or a configure error that says what to install, and how to build
+# the program alone instead.
+macro(find_googletest)
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    debian_packages(tests packages)
+    message(FATAL_ERROR "The tests need GoogleTest, which is not found here (Debian: ${packages}). "
+                        "Install it, or configure with -DBUILD_TESTING=OFF to build the program "
+                        "alone.")
+  endif()
+endmacro()
 
 # Each case of a GoogleTest program becomes a CTest test of its own, so that CTest runs them side
 # by side and names the one that failed. Under an emulator each start of a test program costs
