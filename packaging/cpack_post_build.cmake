@@ -83,6 +83,15 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(READ ${work}/control/control control)
     string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control
                          "${control}")
+    # Debian's cross toolchains name each library's package with its architecture, which in a
+    # package of that same architecture says nothing: the dependency is written plain.
+    if(control MATCHES "\nArchitecture: ([^\n]+)\n")
+      set(qualifier ":${CMAKE_MATCH_1}")
+      if(control MATCHES "\nDepends: ([^\n]+)\n")
+        string(REPLACE "${qualifier}" "" depends "${CMAKE_MATCH_1}")
+        string(REPLACE "${CMAKE_MATCH_0}" "\nDepends: ${depends}\n" control "${control}")
+      endif()
+    endif()
     file(WRITE ${work}/control/control "${control}")
     pack_tarball(${work}/control ${work}/members/control.tar.gz .)
     file(REMOVE ${package})

@@ -140,6 +140,10 @@ else()
     # A static program needs no library; a dynamic one gets its dependencies worked out.
     if(NOT GREETING_STATIC)
       set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+      # A cross compiler's libraries are outside this machine's own library paths.
+      if(CMAKE_CROSSCOMPILING)
+        set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_FIND_ROOT_PATH}/lib)
+      endif()
     elseif(GREETING_LIBC_SOURCE AND GREETING_GCC_SOURCE)
       # Static linking includes parts of other source packages; Debian asks that they be
       # named. CPack has no Built-Using field, so it follows Source: on a line of its own.

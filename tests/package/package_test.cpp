@@ -84,31 +84,44 @@ INSTANTIATE_TEST_SUITE_P(
                      "share/doc/greeting/changelog.gz"}}),
     CaseName());
 
-// Each runtime linked in, by its Debian source package and the version configure found.
-TEST(Licences, NoticesNameEveryRuntimeLinkedIn) {
+// Each runtime linked in, by its Debian source package and the version configure found, and how
+// it is linked, as it is.
+TEST(Licences, NoticesNameEveryRuntimeAndHowItIsLinked) {
     const Folder folder;
     ASSERT_TRUE(run_in(folder, "'" + cmake + "' -E tar xf '" TARBALL "'"));
     const std::string notices =
         read_file(folder / TARBALL_ROOT "/share/doc/greeting/THIRD-PARTY-NOTICES");
+    const char *linking = GREETING_STATIC ? "linked statically" : "linked dynamically";
     for (const char *part : {"GNU C Library", "LGPL-2.1", "libstdc++", "GCC Runtime Library",
-                             LIBC_SOURCE " " LIBC_VERSION, GCC_SOURCE " " GCC_VERSION})
+                             LIBC_SOURCE " " LIBC_VERSION, GCC_SOURCE " " GCC_VERSION, linking})
         EXPECT_TRUE(contains(notices, part)) << "no " << part << " in:\n" << notices;
 }
 
-TEST(Licences, DebianCopyrightAndBuiltUsingNameTheStaticRuntime) {
+// A static program names the runtime it carries (Built-Using and the copyright file); a dynamic
+// one depends on the packages of the libraries it loads, and carries no other licence.
+TEST(Licences, DebianCopyrightAndFieldsSayHowTheProgramIsLinked) {
     if (std::string(DEB_PACKAGE).empty()) GTEST_SKIP() << "no .deb is built here";
-    if (std::string(BUILT_USING).empty()) GTEST_SKIP() << "dpkg does not know the runtime here";
-    std::string control;
-    ASSERT_TRUE(output_of("dpkg-deb -f '" DEB_PACKAGE "' Built-Using", control)) << control;
-    EXPECT_EQ(control, BUILT_USING "\n");
+    std::string built_using, depends;
+    ASSERT_TRUE(output_of("dpkg-deb -f '" DEB_PACKAGE "' Built-Using", built_using));
+    ASSERT_TRUE(output_of("dpkg-deb -f '" DEB_PACKAGE "' Depends", depends));
     const Folder folder;
     ASSERT_TRUE(run_in(folder, "dpkg-deb -x '" DEB_PACKAGE "' ."));
     const std::string copyright = read_file(folder / "usr/share/doc/greeting/copyright");
-    for (const char *part :
-         {"License: Expat", "License: LGPL-2.1+",
-          "License: GPL-3+ with GCC-exception-3.1 exception", "/usr/share/common-licenses/LGPL-2.1",
-          "/usr/share/common-licenses/GPL-3", LIBC_VERSION, GCC_VERSION})
-        EXPECT_TRUE(contains(copyright, part)) << "no " << part;
+    const std::vector<const char *> runtime = {
+        "License: LGPL-2.1+", "License: GPL-3+ with GCC-exception-3.1 exception",
+        "/usr/share/common-licenses/LGPL-2.1", "/usr/share/common-licenses/GPL-3", LIBC_VERSION,
+        GCC_VERSION};
+    EXPECT_TRUE(contains(copyright, "License: Expat"));
+    if (GREETING_STATIC) {
+        EXPECT_EQ(built_using, BUILT_USING "\n");
+        EXPECT_EQ(depends, "");
+        for (const char *part : runtime) EXPECT_TRUE(contains(copyright, part)) << "no " << part;
+    } else {
+        EXPECT_EQ(built_using, "");
+        EXPECT_EQ(depends.rfind("libc6 (>= ", 0), 0u) << depends;
+        EXPECT_TRUE(contains(depends, "libstdc++6")) << depends;
+        for (const char *part : runtime) EXPECT_FALSE(contains(copyright, part)) << part;
+    }
 }
 
 TEST(Changelog, HasAnEntryForThisVersion) {
@@ -192,14 +205,21 @@ TEST(SourceTarball, BuildsTheProgramAndItselfAgain) {
 }
 
 // The static image asks for no dynamic loader and names no library: it runs on any Linux of
-// its architecture, whatever C library that has.
-TEST(Image, StaticNeedsNoLoaderAndNoLibrary) {
-    if (!GREETING_STATIC) GTEST_SKIP() << "linked dynamically here";
-    std::string headers, dynamic;
-    ASSERT_TRUE(output_of("'" READELF "' -lW '" GREETING_PATH "'", headers)) << headers;
-    EXPECT_FALSE(contains(headers, "INTERP")) << headers;
+// its architecture, whatever C library that has. The dynamic one is linked as distributions link
+// theirs: position-independent, its relocations read-only and every symbol bound at start.
+TEST(Image, IsLinkedAsTheTreeSays) {
+    std::string header, segments, dynamic;
+    ASSERT_TRUE(output_of("'" READELF "' -hW '" GREETING_PATH "'", header)) << header;
+    ASSERT_TRUE(output_of("'" READELF "' -lW '" GREETING_PATH "'", segments)) << segments;
     ASSERT_TRUE(output_of("'" READELF "' -dW '" GREETING_PATH "'", dynamic)) << dynamic;
-    EXPECT_TRUE(contains(dynamic, "There is no dynamic section")) << dynamic;
+    if (GREETING_STATIC) {
+        EXPECT_FALSE(contains(segments, "INTERP")) << segments;
+        EXPECT_TRUE(contains(dynamic, "There is no dynamic section")) << dynamic;
+    } else {
+        EXPECT_TRUE(contains(header, "DYN (Position-Independent Executable file)")) << header;
+        EXPECT_TRUE(contains(segments, "GNU_RELRO")) << segments;
+        EXPECT_TRUE(contains(dynamic, "BIND_NOW") || contains(dynamic, "Flags: NOW")) << dynamic;
+    }
 }
 
 // `cmake --install` from the built tree, as the README has it, into a prefix of the test's own.
@@ -225,8 +245,19 @@ TEST(DebPackage, InstallsRunsAndRemovesCleanly) {
     const Folder root;
     const std::string dpkg =
         "dpkg --root='" + root.path() + "' --force-not-root --force-architecture --log=/dev/null ";
-    ASSERT_TRUE(run_in(root, "mkdir -p var/lib/dpkg/updates var/lib/dpkg/info && "
-                             ": > var/lib/dpkg/status"));
+    // What the package depends on is recorded as installed there, at the version this machine
+    // has, or, for another architecture, at the version of Debian's cross package that the
+    // emulated tests run the program against: dpkg holds the Depends field to real versions.
+    ASSERT_TRUE(run_in(
+        root, "mkdir -p var/lib/dpkg/updates var/lib/dpkg/info && : > var/lib/dpkg/status && "
+              "arch=$(dpkg-deb -f '" DEB_PACKAGE "' Architecture) && "
+              "for name in $(dpkg-deb -f '" DEB_PACKAGE "' Depends | tr ',' '\\n' | "
+              "sed 's/^ *//; s/[ (].*//'); do "
+              "version=$(dpkg-query -W -f='${Version}' \"$name:$arch\" 2>/dev/null || "
+              "dpkg-query -W -f='${Version}' \"$name-$arch-cross\") || exit 1; "
+              "printf 'Package: %s\\nStatus: install ok installed\\nArchitecture: %s\\n"
+              "Version: %s\\nMaintainer: none\\nDescription: as on this machine\\n\\n' "
+              "\"$name\" \"$arch\" \"$version\" >> var/lib/dpkg/status; done"));
     std::string said;
     ASSERT_TRUE(output_of(dpkg + "-i '" DEB_PACKAGE "'", said)) << said;
     ASSERT_TRUE(output_of(dpkg + "-s greeting", said)) << said;
