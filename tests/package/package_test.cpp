@@ -48,6 +48,12 @@ bool output_of(const std::string &command, std::string &output) {
     return ok;
 }
 
+// A field's value as dpkg-deb -f prints it, without the line's end (a missing field prints an
+// empty line).
+std::string field_value(const std::string &printed) {
+    return printed.substr(0, printed.find_last_not_of("\n") + 1);
+}
+
 bool contains(const std::string &text, const std::string &part) {
     return text.find(part) != std::string::npos;
 }
@@ -112,8 +118,10 @@ TEST(Licences, DebianCopyrightAndFieldsSayHowTheProgramIsLinked) {
         "/usr/share/common-licenses/LGPL-2.1", "/usr/share/common-licenses/GPL-3", LIBC_VERSION,
         GCC_VERSION};
     EXPECT_TRUE(contains(copyright, "License: Expat"));
+    built_using = field_value(built_using);
+    depends = field_value(depends);
     if (GREETING_STATIC) {
-        EXPECT_EQ(built_using, BUILT_USING "\n");
+        EXPECT_EQ(built_using, BUILT_USING);
         EXPECT_EQ(depends, "");
         for (const char *part : runtime) EXPECT_TRUE(contains(copyright, part)) << "no " << part;
     } else {
