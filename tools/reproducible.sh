@@ -45,26 +45,18 @@ if [ -L "$work" ]; then rm -rf "$(readlink "$work")"; fi
 rm -rf "$work"
 mkdir -p "$work"
 
-git_source() { git -c safe.directory="$source_dir" -C "$source_dir" "$@"; }
-if [ "$(git_source rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
-  epoch=$(git_source log -1 --format=%ct)
-else
-  epoch=$(cat "$source_dir/SOURCE_DATE_EPOCH")
-fi
-
-# A copy of the source as it is now, as a source tarball unpacks it: its files (the one rule of
-# packaging/source_files.cmake, so that no build tree is ever copied), their MANIFEST, the stamp.
+# A copy of the source as it is now, as a source tarball unpacks it: its files (by the one rule
+# of packaging/source_files.cmake, so that no build tree is ever copied), MANIFEST and the stamp.
 copy_tree() {
   mkdir -p "$1"
-  cmake -DSOURCE_DIR="$source_dir" -DMANIFEST="$1/MANIFEST" \
-    -P "$source_dir/packaging/source_files.cmake"
-  cut -d' ' -f2- "$1/MANIFEST" | (cd "$source_dir" && tar -T - -cf -) | tar -C "$1" -xf -
-  echo "$epoch" >"$1/SOURCE_DATE_EPOCH"
+  cmake -DSOURCE_DIR="$source_dir" -DCOPY="$1" -P "$source_dir/packaging/source_files.cmake"
 }
 
 # The copy as a git checkout of its own, committed at the source's time, without the stamp and
 # the list that stand in for git.
 make_checkout() {
+  local epoch
+  epoch=$(cat "$1/SOURCE_DATE_EPOCH")
   rm "$1/SOURCE_DATE_EPOCH" "$1/MANIFEST"
   git -C "$1" init -q
   git -C "$1" add -A
