@@ -1,20 +1,34 @@
 # Makes a Debian changelog from NEWS.md: each "## VERSION — YYYY-MM-DD [HH:MM UTC]" section
 # becomes one entry, each "- " item one "  * " item, so that every release gets its own entry.
 
-# One item, wrapped to Debian's 80 columns: "  * " before its first line, "    " before the rest.
-function(wrap_item item out)
-  string(REPLACE " " ";" words "${item}")
+# `text`'s words wrapped to lines of at most `width` columns, the first line after `first`, the
+# others after `rest`.
+function(wrap_words text first rest width out)
+  string(REPLACE " " ";" words "${text}")
   set(wrapped "")
-  set(line "  *")
+  set(line "${first}")
+  string(LENGTH "${rest}" rest_length)
   foreach(word IN LISTS words)
-    string(LENGTH "${line} ${word}" length)
-    if(length GREATER 78 AND NOT line STREQUAL "    ")
-      string(APPEND wrapped "${line}\n")
-      set(line "   ")
+    if(line STREQUAL first OR line STREQUAL rest)
+      set(next "${line}${word}")
+    else()
+      set(next "${line} ${word}")
     endif()
-    string(APPEND line " ${word}")
+    string(LENGTH "${next}" length)
+    string(LENGTH "${line}" current)
+    if(length GREATER width AND current GREATER rest_length)
+      string(APPEND wrapped "${line}\n")
+      set(next "${rest}${word}")
+    endif()
+    set(line "${next}")
   endforeach()
   set(${out} "${wrapped}${line}\n" PARENT_SCOPE)
+endfunction()
+
+# One item, wrapped to Debian's 80 columns: "  * " before its first line, "    " before the rest.
+function(wrap_item item out)
+  wrap_words("${item}" "  * " "    " 78 wrapped)
+  set(${out} "${wrapped}" PARENT_SCOPE)
 endfunction()
 
 # The weekday of a date, for the RFC 5322 dates Debian's changelog wants (Zeller's rule).

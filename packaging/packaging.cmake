@@ -31,9 +31,11 @@ if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(GREETING_WINDOWS_NAME win64)
     set(GREETING_WINDOWS_PLATFORM "64-bit x86")
+    set(GREETING_WINDOWS_NEEDS "64-bit Windows Vista or later, on x86 (x64).")
   else()
     set(GREETING_WINDOWS_NAME win32)
     set(GREETING_WINDOWS_PLATFORM "32-bit x86")
+    set(GREETING_WINDOWS_NEEDS "Windows Vista or later, 32-bit or 64-bit, on x86.")
   endif()
   set(GREETING_PACKAGE_FILE_NAME greeting-${PROJECT_VERSION}-${GREETING_WINDOWS_NAME})
 else()
@@ -111,7 +113,11 @@ if(WIN32)
   set(CPACK_GREETING_PACKAGES ${GREETING_PACKAGE_FILE_NAME}.zip)
   # Windows users open text files in Notepad and the like: CRLF line endings, .txt names.
   configure_file(${notices_template} ${notices_file} @ONLY NEWLINE_STYLE CRLF)
-  foreach(text README.md LICENSE NEWS.md)
+  # A Windows user's README, not the project's.
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in
+                 ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION . COMPONENT docs)
+  foreach(text LICENSE NEWS.md)
     get_filename_component(stem ${text} NAME_WE)
     configure_file(${PROJECT_SOURCE_DIR}/${text} ${CMAKE_BINARY_DIR}/${stem}.txt @ONLY
                    NEWLINE_STYLE CRLF)
@@ -123,8 +129,25 @@ else()
   set(CPACK_GREETING_PACKAGES ${GREETING_PACKAGE_FILE_NAME}.tar.gz)
   configure_file(${notices_template} ${notices_file} @ONLY)
   install(FILES doc/greeting.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
-  install(FILES README.md LICENSE NEWS.md ${notices_file} DESTINATION ${CMAKE_INSTALL_DOCDIR}
-          COMPONENT docs)
+  # A Linux user's README, not the project's: what the program does, how to run it, what it needs.
+  if(GREETING_STATIC)
+    set(GREETING_LINUX_NEEDS "Linux on ${GREETING_ARCHITECTURE}. Nothing else: the program is \
+linked statically and needs no library at all, not even the C library.")
+  else()
+    set(GREETING_LINUX_NEEDS "Linux on ${GREETING_ARCHITECTURE}, with the GNU C Library and \
+libstdc++ it was built against (${GREETING_LIBC_VERSION} and ${GREETING_GCC_VERSION} as Debian \
+numbers them) or newer.")
+  endif()
+  if(GREETING_BASELINE)
+    string(REPLACE "Linux on ${GREETING_ARCHITECTURE}"
+           "Linux on ${GREETING_ARCHITECTURE}, on ${GREETING_BASELINE} or newer" GREETING_LINUX_NEEDS
+           "${GREETING_LINUX_NEEDS}")
+  endif()
+  wrap_words("${GREETING_LINUX_NEEDS}" "" "" 78 GREETING_LINUX_NEEDS)
+  string(STRIP "${GREETING_LINUX_NEEDS}" GREETING_LINUX_NEEDS)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/README.in ${CMAKE_BINARY_DIR}/README @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/README LICENSE NEWS.md ${notices_file}
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND GREETING_GZIP_PROGRAM)
     list(APPEND CPACK_GENERATOR DEB)

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TARBALL,
                     "'" + cmake + "' -E tar xf '" TARBALL "'",
                     TARBALL_ROOT "/",
-                    {"bin/greeting", "share/man/man1/greeting.1", "share/doc/greeting/README.md",
+                    {"bin/greeting", "share/man/man1/greeting.1", "share/doc/greeting/README",
                      "share/doc/greeting/LICENSE", "share/doc/greeting/NEWS.md",
                      "share/doc/greeting/THIRD-PARTY-NOTICES"}},
         PackageCase{"deb",
@@ -130,6 +130,39 @@ TEST(Licences, DebianCopyrightAndFieldsSayHowTheProgramIsLinked) {
         EXPECT_TRUE(contains(depends, "libstdc++6")) << depends;
         for (const char *part : runtime) EXPECT_FALSE(contains(copyright, part)) << part;
     }
+}
+
+// The commands a block of `text` shows, four spaces in, in the first block after `heading`.
+std::vector<std::string> commands_after(const std::string &text, const std::string &heading) {
+    std::vector<std::string> commands;
+    std::istringstream lines(text.substr(std::min(text.find("\n" + heading + "\n"), text.size())));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("    ", 0) == 0)
+            commands.push_back(line.substr(4));
+        else if (!commands.empty())
+            break;
+    }
+    return commands;
+}
+
+// The tarball's README is a Linux user's, and its commands work as written: run in the folder
+// that holds the tarball, with a home of the test's own, they put the program in ~/.local/bin
+// and start it from there.
+TEST(Readme, TarballCommandsWorkAsWritten) {
+    const Folder folder;
+    ASSERT_TRUE(run_in(folder, "'" + cmake + "' -E tar xf '" TARBALL "'"));
+    const std::string readme = read_file(folder / TARBALL_ROOT "/share/doc/greeting/README");
+    EXPECT_EQ(readme.find("cmake"), std::string::npos) << "a maintainer's matter:\n" << readme;
+    const std::vector<std::string> commands = commands_after(readme, "Running it");
+    ASSERT_EQ(commands.size(), 2u) << readme;
+    const Folder home;
+    std::string said;
+    ASSERT_TRUE(output_of("cd '" PACKAGE_DIR "' && HOME='" + home.path() + "' && " + commands[0],
+                          said))
+        << commands[0] << "\n" << said;
+    EXPECT_EQ(commands[1], "~/.local/bin/greeting");
+    expect_program_runs(home / ".local/bin/greeting");
+    EXPECT_TRUE(exists(home / ".local/share/man/man1/greeting.1"));
 }
 
 TEST(Changelog, HasAnEntryForThisVersion) {
@@ -239,7 +272,7 @@ TEST(Install, PutsEveryFileUnderThePrefixAndTheProgramRuns) {
                           installed))
         << installed;
     for (const char *file :
-         {"bin/greeting", "share/man/man1/greeting.1", "share/doc/greeting/README.md",
+         {"bin/greeting", "share/man/man1/greeting.1", "share/doc/greeting/README",
           "share/doc/greeting/LICENSE", "share/doc/greeting/NEWS.md",
           "share/doc/greeting/THIRD-PARTY-NOTICES"})
         EXPECT_TRUE(exists(folder / file)) << "no " << file;

@@ -6,7 +6,9 @@
 
 #include "case_names.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -76,6 +78,33 @@ TEST(WinePackage, UnzippedHoldsTheProgramAndItsTextsAndRuns) {
 
     PtySession session(under_wine(root + "greeting.exe"));
     EXPECT_EQ(shown(session, "Exit\n"), lines);
+    session.type(keys::enter);
+    expect_exit_zero(session, 60s);
+}
+
+// The zip's README is a Windows user's, and the commands it gives work as written, typed in
+// Wine's cmd in the folder the zip was unzipped in (Wine's drive Z: is /).
+TEST(WinePackage, ReadmeCommandsWorkAsWritten) {
+    const Folder folder;
+    ASSERT_TRUE(run_in(folder, "'" CMAKE_COMMAND "' -E tar xf '" WINDOWS_ZIP "'"));
+    std::string readme = read_file(folder / WINDOWS_ZIP_ROOT "/README.txt");
+    readme.erase(std::remove(readme.begin(), readme.end(), '\r'), readme.end());
+    EXPECT_EQ(readme.find("cmake"), std::string::npos) << "a maintainer's matter:\n" << readme;
+    EXPECT_NE(readme.find("console window"), std::string::npos) << readme;
+    std::string commands = "cd Z:" + folder.path();
+    std::replace(commands.begin(), commands.end(), '/', '\\');
+    std::istringstream lines_of_readme(readme.substr(readme.find("\nRunning it\n")));
+    bool inside = false;
+    for (std::string line; std::getline(lines_of_readme, line);) {
+        if (line.rfind("    ", 0) == 0) {
+            commands += " && " + line.substr(4);
+            inside = true;
+        } else if (inside) {
+            break;
+        }
+    }
+    PtySession session(under_wine("cmd", {"/c", commands}));
+    EXPECT_EQ(shown(session, "Exit\n"), lines) << commands;
     session.type(keys::enter);
     expect_exit_zero(session, 60s);
 }
