@@ -63,11 +63,14 @@ function(add_test_cases target)
   endforeach()
 endfunction()
 
-# An optional suite: AUTO runs it when its tools are there, ON requires them (CI sets ON through
-# the environment variable of the same name, so a missing tool fails it), OFF skips it.
+# An optional suite: AUTO runs it when its tools are there, ON requires them, OFF skips it. The
+# environment variable of the same name sets it too, and GREETING_REQUIRE_ALL=ON in the
+# environment, as CI has it, makes every one ON, so that a missing tool fails instead of skipping.
 macro(optional_suite variable help)
   if(DEFINED ENV{${variable}})
     set(${variable}_default $ENV{${variable}})
+  elseif("$ENV{GREETING_REQUIRE_ALL}" STREQUAL "ON")
+    set(${variable}_default ON)
   else()
     set(${variable}_default AUTO)
   endif()

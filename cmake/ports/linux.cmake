@@ -7,7 +7,7 @@
 #                           natively (x32, where the kernel allows it)
 #   GREETING_BASELINE       the oldest processor its Debian architecture is for, in words
 #   GREETING_BASELINE_CPUS  qemu's models of that processor: the first runs every suite, each
-#                           further one the terminal cases again
+#                           further one the terminal cases again (none where qemu has one only)
 #   GREETING_OLDER_CPU      optional: a model older than the baseline, on which the program must
 #                           fail, so that the baseline is known to be checked at all
 if(NOT GREETING_TRIPLET)
@@ -48,6 +48,10 @@ set(GREETING_QEMU_OPTIONS -L /usr/${GREETING_TRIPLET}
     -E LD_LIBRARY_PATH=/usr/${GREETING_TRIPLET}/lib)
 if(GREETING_QEMU)
   # qemu-user's own processor takes every instruction; the baseline's model refuses the newer.
-  list(GET GREETING_BASELINE_CPUS 0 cpu)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${GREETING_QEMU} -cpu ${cpu} ${GREETING_QEMU_OPTIONS})
+  set(cpu "")
+  if(GREETING_BASELINE_CPUS)
+    list(GET GREETING_BASELINE_CPUS 0 cpu)
+    set(cpu -cpu ${cpu})
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${GREETING_QEMU} ${cpu} ${GREETING_QEMU_OPTIONS})
 endif()

@@ -2,7 +2,7 @@
 # `cmake -P cmake/toolchains/PORT.cmake` prints a line "missing: WHAT (Debian: PACKAGES)" for
 # each program or file of the port's GREETING_PORT_NEEDS that this machine lacks, and nothing
 # when it has them all; `cmake -DPACKAGES=ON -P cmake/toolchains/PORT.cmake` prints the Debian
-# packages of GREETING_PORT_PACKAGES.
+# packages of GREETING_PORT_PACKAGES, and `-DBASELINE=ON` the oldest processor the port is for.
 if(NOT GREETING_PORT_NEEDS)
   message(FATAL_ERROR "cmake/ports/needs.cmake answers for a port: run a port's toolchain file, "
                       "cmake -P cmake/toolchains/PORT.cmake")
@@ -14,6 +14,9 @@ if(PACKAGES)
   foreach(package IN LISTS GREETING_PORT_PACKAGES)
     say("${package}")
   endforeach()
+  return()
+elseif(BASELINE)
+  say("${GREETING_BASELINE}")
   return()
 endif()
 list(JOIN GREETING_PORT_PACKAGES " " packages)

@@ -1,0 +1,46 @@
+# Every Debian package that a port's toolchain file names is one apt knows here, whatever its
+# triplet: x32's compiler is g++-x86-64-linux-gnux32, with no underscore. A package of another
+# architecture is looked for only where dpkg has that architecture, as tools/install-packages
+# adds it.
+# Run as: cmake -DTOOLCHAINS="a.cmake;b.cmake" -P check_packages.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND dpkg --print-foreign-architectures OUTPUT_VARIABLE foreign)
+string(REPLACE "\n" ";" foreign "${foreign}")
+execute_process(COMMAND apt-cache pkgnames OUTPUT_VARIABLE known RESULT_VARIABLE failed)
+if(failed OR NOT known)
+  message(FATAL_ERROR "apt-cache knows no packages here: run apt-get update first")
+endif()
+set(known "\n${known}")
+set(unknown "")
+foreach(toolchain IN LISTS TOOLCHAINS)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DPACKAGES=ON -P ${toolchain}
+                  OUTPUT_VARIABLE packages RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${toolchain} cannot say its packages")
+  endif()
+  string(STRIP "${packages}" packages)
+  string(REPLACE "\n" ";" packages "${packages}")
+  foreach(package IN LISTS packages)
+    if(package MATCHES ":(.*)$" AND NOT CMAKE_MATCH_1 IN_LIST foreign)
+      message(STATUS "${package}: not looked for, dpkg has no ${CMAKE_MATCH_1} here")
+      continue()
+    endif()
+    # One list of every name for the many; apt itself for one of another architecture.
+    if(package MATCHES ":")
+      execute_process(COMMAND apt-cache show --no-all-versions ${package}
+                      RESULT_VARIABLE at OUTPUT_QUIET ERROR_QUIET)
+      math(EXPR at "-${at}")
+    else()
+      string(FIND "${known}" "\n${package}\n" at)
+    endif()
+    if(at LESS 0)
+      list(APPEND unknown "${package} (${toolchain})")
+    else()
+      message(STATUS "${package}: known")
+    endif()
+  endforeach()
+endforeach()
+if(unknown)
+  list(JOIN unknown "\n  " unknown)
+  message(FATAL_ERROR "Packages apt does not know:\n  ${unknown}")
+endif()

@@ -1,0 +1,44 @@
+# Configures the program for a port nobody named, from its toolchain file alone, in a folder of
+# this test's own that is removed again, and checks what the build makes of it:
+#   hppa  the compiler warns that it has no stack protector: none is claimed or passed on
+#   x32   no emulator, since its programs run here natively where the kernel allows; a libm.a
+#         that names a missing file keeps it from linking statically
+# Run as: cmake -DPORT=hppa|x32 -DSOURCE_DIR=... -DWORK=... -P configure_port.cmake
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${WORK})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK} -G Ninja
+          -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/tests/ports/linux-${PORT}.cmake
+          -DGREETING_STATIC=ON -DBUILD_TESTING=${BUILD_TESTING}
+  OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
+if(failed)
+  file(REMOVE_RECURSE ${WORK})
+  message(FATAL_ERROR "configuring for ${PORT} failed:\n${said}")
+endif()
+file(READ ${WORK}/CMakeCache.txt cache)
+file(READ ${WORK}/build.ninja rules)
+set(problems "")
+if(PORT STREQUAL "hppa")
+  if(cache MATCHES "GREETING_COMPILER_TAKES_fstack_protector_strong:INTERNAL=1")
+    list(APPEND problems "-fstack-protector-strong is recorded as taken")
+  endif()
+  if(rules MATCHES "-fstack-protector")
+    list(APPEND problems "-fstack-protector-strong reaches the compiler")
+  endif()
+elseif(PORT STREQUAL "x32")
+  if(NOT said MATCHES "libm.a: a linker script, and a static link with it fails")
+    list(APPEND problems "the broken static libm.a was not noticed")
+  endif()
+  if(rules MATCHES "qemu")
+    list(APPEND problems "it has an emulator")
+  endif()
+  if(NOT EXISTS ${WORK}/tests/unit/CTestTestfile.cmake)
+    list(APPEND problems "its suites are not there to run natively")
+  endif()
+endif()
+file(REMOVE_RECURSE ${WORK})
+if(problems)
+  list(JOIN problems "\n  " problems)
+  message(FATAL_ERROR "${PORT}:\n  ${problems}\nconfigure said:\n${said}")
+endif()
+message(STATUS "${PORT}: as it should be")
