@@ -38,7 +38,11 @@ if(WIN32)
     set(GREETING_WINDOWS_NEEDS "Windows Vista or later, 32-bit or 64-bit, on x86.")
   endif()
   set(GREETING_PACKAGE_FILE_NAME greeting-${PROJECT_VERSION}-${GREETING_WINDOWS_NAME})
+elseif(APPLE)
+  set(GREETING_SYSTEM macOS)
+  set(GREETING_PACKAGE_FILE_NAME greeting-${PROJECT_VERSION}-macos-${CMAKE_SYSTEM_PROCESSOR})
 else()
+  set(GREETING_SYSTEM ${CMAKE_SYSTEM_NAME})
   string(TOLOWER "${CMAKE_SYSTEM_NAME}" system_name)
   set(GREETING_PACKAGE_FILE_NAME greeting-${PROJECT_VERSION}-${system_name}-${GREETING_ARCHITECTURE})
 endif()
@@ -56,8 +60,8 @@ Exactly one whole keystroke is taken, and the terminal's mode is put back
 on every way out, signals included.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The Linux image is stripped as it is packed. The Windows one is linked stripped (-s), and a
-# second strip would write a time into its header.
-if(NOT WIN32)
+# second strip would write a time into its header; the Mac one is stripped as it is built.
+if(NOT WIN32 AND NOT APPLE)
   set(CPACK_STRIP_FILES ON)
 endif()
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -93,6 +97,15 @@ if(WIN32)
   runtime_sources(libstdc++.a GREETING_GCC libmsvcrt.a GREETING_MINGW)
   set(notices_template ${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY-NOTICES.in)
   set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
+elseif(APPLE)
+  # libc++ and libc++abi as zig carries them, from the LLVM release its clang is.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} version OUTPUT_VARIABLE GREETING_ZIG_VERSION
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(GREETING_LLVM_VERSION ${CMAKE_CXX_COMPILER_VERSION})
+  set(notices_template ${PROJECT_SOURCE_DIR}/packaging/macos/THIRD-PARTY-NOTICES.in)
+  set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
+  set(GREETING_NEEDS "macOS ${GREETING_MACOS_MINIMUM} or later, on ${GREETING_BASELINE}. Nothing \
+else: libc++ is inside the program, which uses only the system library every Mac has.")
 else()
   runtime_sources(libstdc++.a GREETING_GCC libc.a GREETING_LIBC)
   set(notices_template ${PROJECT_SOURCE_DIR}/packaging/linux/THIRD-PARTY-NOTICES.in)
@@ -105,6 +118,18 @@ else()
     set(GREETING_RUNTIME_NOTICE "bin/greeting is linked dynamically: it loads these runtime \
 libraries from the system it\nruns on, and carries only the small start-up parts of them that \
 every program linked\nwith them carries. It was built against these, as built by Debian:")
+  endif()
+  set(processor "")
+  if(GREETING_BASELINE)
+    set(processor ", on ${GREETING_BASELINE} or newer")
+  endif()
+  if(GREETING_STATIC)
+    set(GREETING_NEEDS "Linux on ${GREETING_ARCHITECTURE}${processor}. Nothing else: the program \
+is linked statically and needs no library at all, not even the C library.")
+  else()
+    set(GREETING_NEEDS "Linux on ${GREETING_ARCHITECTURE}${processor}, with the GNU C Library and \
+libstdc++ it was built against (${GREETING_LIBC_VERSION} and ${GREETING_GCC_VERSION} as Debian \
+numbers them) or newer.")
   endif()
 endif()
 
@@ -129,23 +154,10 @@ else()
   set(CPACK_GREETING_PACKAGES ${GREETING_PACKAGE_FILE_NAME}.tar.gz)
   configure_file(${notices_template} ${notices_file} @ONLY)
   install(FILES doc/greeting.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
-  # A Linux user's README, not the project's: what the program does, how to run it, what it needs.
-  if(GREETING_STATIC)
-    set(GREETING_LINUX_NEEDS "Linux on ${GREETING_ARCHITECTURE}. Nothing else: the program is \
-linked statically and needs no library at all, not even the C library.")
-  else()
-    set(GREETING_LINUX_NEEDS "Linux on ${GREETING_ARCHITECTURE}, with the GNU C Library and \
-libstdc++ it was built against (${GREETING_LIBC_VERSION} and ${GREETING_GCC_VERSION} as Debian \
-numbers them) or newer.")
-  endif()
-  if(GREETING_BASELINE)
-    string(REPLACE "Linux on ${GREETING_ARCHITECTURE}"
-           "Linux on ${GREETING_ARCHITECTURE}, on ${GREETING_BASELINE} or newer" GREETING_LINUX_NEEDS
-           "${GREETING_LINUX_NEEDS}")
-  endif()
-  wrap_words("${GREETING_LINUX_NEEDS}" "" "" 78 GREETING_LINUX_NEEDS)
-  string(STRIP "${GREETING_LINUX_NEEDS}" GREETING_LINUX_NEEDS)
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/linux/README.in ${CMAKE_BINARY_DIR}/README @ONLY)
+  # A user's README, not the project's: what the program does, how to run it, what it needs.
+  wrap_words("${GREETING_NEEDS}" "" "" 78 GREETING_NEEDS)
+  string(STRIP "${GREETING_NEEDS}" GREETING_NEEDS)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/tarball/README.in ${CMAKE_BINARY_DIR}/README @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/README LICENSE NEWS.md ${notices_file}
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 

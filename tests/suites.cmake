@@ -47,7 +47,11 @@ endmacro()
 # a tenth of a second of translation, more than most cases take, so there a program given SHARDS
 # runs in that many processes instead, GoogleTest's shards, each a CTest test. Give SHARDS only to
 # a program whose cases never skip: a skip inside a shard fails it, since CTest could not list it.
+# Where the programs are only built (GREETING_BUILD_ONLY: a Mac build), no case is listed.
 function(add_test_cases target)
+  if(GREETING_BUILD_ONLY)
+    return()
+  endif()
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "PROPERTIES")
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT arg_SHARDS)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${arg_PROPERTIES})
@@ -82,6 +86,9 @@ endmacro()
 # A test that only says why something cannot be tested here; CTest lists it as skipped.
 function(add_skipped_test name what reason)
   message(STATUS "${what} skipped: ${reason}")
+  if(GREETING_BUILD_ONLY)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "${what} skipped: ${reason}")
   set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped")
 endfunction()

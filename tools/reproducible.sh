@@ -126,10 +126,12 @@ build() {
   local changes=" $* " tree=$base/tree
   [[ $changes == *" elsewhere "* ]] && tree="$base/second build/copy-of-greeting"
   local copy=$tree home=$base/home builder="" umask_value=022 zone=UTC prefix=""
-  local environment=(LC_ALL=C.UTF-8 PATH="$PATH")
+  # Copies have no npm tools of their own: the Mac ports build with the source's.
+  local environment=(LC_ALL=C.UTF-8 PATH="$PATH" GREETING_NPM_TOOLS="$source_dir/tools/npm")
   if [[ $changes == *" elsewhere "* ]]; then
     home="$base/another home" umask_value=077 zone=Pacific/Auckland prefix=$clock
-    environment=(LANG=de_DE.UTF-8 PATH="/usr/local/sbin:/usr/sbin:/sbin:$PATH")
+    environment=(LANG=de_DE.UTF-8 PATH="/usr/local/sbin:/usr/sbin:/sbin:$PATH"
+      GREETING_NPM_TOOLS="$source_dir/tools/npm")
   fi
   [[ $changes == *" reversed "* || $changes == *" tmpfs "* ]] && copy=$base/original
   copy_tree "$copy"

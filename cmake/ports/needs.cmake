@@ -1,8 +1,10 @@
 # Included by a port's helper in this folder when the port's toolchain file is run as a script.
-# `cmake -P cmake/toolchains/PORT.cmake` prints a line "missing: WHAT (Debian: PACKAGES)" for
+# `cmake -P cmake/toolchains/PORT.cmake` prints a line "missing: WHAT (..., Debian: PACKAGES)" for
 # each program or file of the port's GREETING_PORT_NEEDS that this machine lacks, and nothing
 # when it has them all; `cmake -DPACKAGES=ON -P cmake/toolchains/PORT.cmake` prints the Debian
-# packages of GREETING_PORT_PACKAGES, and `-DBASELINE=ON` the oldest processor the port is for.
+# packages of GREETING_PORT_PACKAGES, `-DNPM=ON` the folder whose npm lockfile names the rest of
+# what it needs (GREETING_PORT_NPM), `-DBASELINE=ON` the oldest processor the port is for, and
+# `-DPREPARE=ON` does what a port needs done once its packages are in (see darwin.cmake).
 if(NOT GREETING_PORT_NEEDS)
   message(FATAL_ERROR "cmake/ports/needs.cmake answers for a port: run a port's toolchain file, "
                       "cmake -P cmake/toolchains/PORT.cmake")
@@ -15,6 +17,13 @@ if(PACKAGES)
     say("${package}")
   endforeach()
   return()
+elseif(NPM)
+  if(GREETING_PORT_NPM)
+    say("${GREETING_PORT_NPM}")
+  endif()
+  return()
+elseif(PREPARE)
+  return() # nothing to do once its packages are there, unless the port's helper says so
 elseif(BASELINE)
   say("${GREETING_BASELINE}")
   return()
@@ -23,13 +32,13 @@ list(JOIN GREETING_PORT_PACKAGES " " packages)
 foreach(need IN LISTS GREETING_PORT_NEEDS)
   if(IS_ABSOLUTE ${need})
     if(NOT EXISTS ${need})
-      say("missing: ${need} (Debian: ${packages})")
+      say("missing: ${need} (tools/install-packages installs it; Debian: ${packages})")
     endif()
   else()
     unset(found CACHE)
     find_program(found ${need} PATHS ${GREETING_PORT_PATHS} NO_CACHE)
     if(NOT found)
-      say("missing: ${need} (Debian: ${packages})")
+      say("missing: ${need} (tools/install-packages installs it; Debian: ${packages})")
     endif()
   endif()
 endforeach()
