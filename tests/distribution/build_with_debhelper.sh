@@ -12,6 +12,9 @@ rm -rf "$work"
 mkdir -p "$work"
 trap 'find "$work" -mindepth 1 -maxdepth 1 ! -name build.log -exec rm -rf {} +' EXIT
 
+# The tools' own temporary files (lintian leaves some) stay in WORK too.
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
 tar -C "$work" -xzf "$tarball"
 source=$work/greeting-$version
 cp -R "$here/debian" "$source/"
