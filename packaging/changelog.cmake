@@ -44,9 +44,11 @@ function(weekday_of year month day out)
 endfunction()
 
 function(news_to_changelog news package maintainer out_file)
-  # Semicolons stand in for something else meanwhile: CMake would take them as list separators.
+  # A one-byte stand-in for each semicolon meanwhile, which CMake would take as a list separator:
+  # one byte, so that lines are wrapped at their true width.
   file(READ ${news} content)
-  string(REPLACE ";" "@SEMICOLON@" content "${content}")
+  string(ASCII 1 semicolon)
+  string(REPLACE ";" "${semicolon}" content "${content}")
   string(REPLACE "\n" ";" lines "${content}")
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
   set(text "")
@@ -88,6 +90,6 @@ function(news_to_changelog news package maintainer out_file)
     message(FATAL_ERROR "${news} has no release section")
   endif()
   string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
-  string(REPLACE "@SEMICOLON@" ";" text "${text}${trailer}")
+  string(REPLACE "${semicolon}" ";" text "${text}${trailer}")
   file(WRITE ${out_file} "${text}")
 endfunction()
