@@ -113,10 +113,12 @@ TEST(Licences, DebianCopyrightAndFieldsSayHowTheProgramIsLinked) {
     const Folder folder;
     ASSERT_TRUE(run_in(folder, "dpkg-deb -x '" DEB_PACKAGE "' ."));
     const std::string copyright = read_file(folder / "usr/share/doc/greeting/copyright");
-    const std::vector<const char *> runtime = {
-        "License: LGPL-2.1+", "License: GPL-3+ with GCC-exception-3.1 exception",
-        "/usr/share/common-licenses/LGPL-2.1", "/usr/share/common-licenses/GPL-3", LIBC_VERSION,
-        GCC_VERSION};
+    const std::vector<const char *> runtime = {"License: LGPL-2.1+",
+                                               "License: GPL-3+ with GCC-exception-3.1 exception",
+                                               "/usr/share/common-licenses/LGPL-2.1",
+                                               "/usr/share/common-licenses/GPL-3",
+                                               LIBC_VERSION,
+                                               GCC_VERSION};
     EXPECT_TRUE(contains(copyright, "License: Expat"));
     built_using = field_value(built_using);
     depends = field_value(depends);
@@ -157,9 +159,10 @@ TEST(Readme, TarballCommandsWorkAsWritten) {
     ASSERT_EQ(commands.size(), 2u) << readme;
     const Folder home;
     std::string said;
-    ASSERT_TRUE(output_of("cd '" PACKAGE_DIR "' && HOME='" + home.path() + "' && " + commands[0],
-                          said))
-        << commands[0] << "\n" << said;
+    ASSERT_TRUE(
+        output_of("cd '" PACKAGE_DIR "' && HOME='" + home.path() + "' && " + commands[0], said))
+        << commands[0] << "\n"
+        << said;
     EXPECT_EQ(commands[1], "~/.local/bin/greeting");
     expect_program_runs(home / ".local/bin/greeting");
     EXPECT_TRUE(exists(home / ".local/share/man/man1/greeting.1"));
