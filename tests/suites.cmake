@@ -22,6 +22,15 @@ function(label_folder_tests)
   endif()
 endfunction()
 
+# Ends the calling suite's CMakeLists outside the native release tree, the one tree that runs the
+# suites about the release and the tools around it. (A macro, so that its return() is the
+# caller's.)
+macro(native_release_tree_only)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Release" OR CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+endmacro()
+
 # The Debian packages of `group` in tools/debian-packages, for a message that says what to get.
 function(debian_packages group out)
   file(STRINGS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tools/debian-packages line
