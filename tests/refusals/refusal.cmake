@@ -39,7 +39,7 @@ elseif(CASE STREQUAL "unknown_cpu")
   file(READ ${SOURCE_DIR}/cmake/toolchains/linux-arm64.cmake port)
   string(REPLACE "\${CMAKE_CURRENT_LIST_DIR}/.." "${SOURCE_DIR}/cmake" port "${port}")
   string(REGEX REPLACE "set\\(GREETING_BASELINE_CPUS [^)]*\\)"
-         "set(GREETING_BASELINE_CPUS cortex-a53 no-such-cpu)" port "${port}")
+         "set(GREETING_BASELINE_CPUS no-such-cpu)" port "${port}")
   file(WRITE ${WORK}/linux-arm64.cmake "${port}")
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK}/tree -G Ninja
                           -DCMAKE_TOOLCHAIN_FILE=${WORK}/linux-arm64.cmake
