@@ -113,6 +113,15 @@ else
   skipped="$skipped user owner"
   echo "skipped user and owner: need root, setpriv and the user nobody"
 fi
+# The copies build the Mac ports with the source's npm tools, which the other user must reach as
+# well: where it cannot (a source in root's home), they are linked or copied into the work folder.
+npm_tools=$source_dir/tools/npm
+if [ -n "$other_user" ] && [ -d "$npm_tools/node_modules" ] &&
+  ! setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups test -r "$npm_tools/package.json"; then
+  cp -al "$npm_tools" "$work/npm" 2>/dev/null || cp -a "$npm_tools" "$work/npm"
+  npm_tools=$work/npm
+  echo "the npm tools are in $npm_tools: nobody cannot reach $source_dir/tools/npm"
+fi
 clock=""
 if command -v faketime >/dev/null; then
   clock="faketime -f +7h"
@@ -127,11 +136,11 @@ build() {
   [[ $changes == *" elsewhere "* ]] && tree="$base/second build/copy-of-greeting"
   local copy=$tree home=$base/home builder="" umask_value=022 zone=UTC prefix=""
   # Copies have no npm tools of their own: the Mac ports build with the source's.
-  local environment=(LC_ALL=C.UTF-8 PATH="$PATH" GREETING_NPM_TOOLS="$source_dir/tools/npm")
+  local environment=(LC_ALL=C.UTF-8 PATH="$PATH" GREETING_NPM_TOOLS="$npm_tools")
   if [[ $changes == *" elsewhere "* ]]; then
     home="$base/another home" umask_value=077 zone=Pacific/Auckland prefix=$clock
     environment=(LANG=de_DE.UTF-8 PATH="/usr/local/sbin:/usr/sbin:/sbin:$PATH"
-      GREETING_NPM_TOOLS="$source_dir/tools/npm")
+      GREETING_NPM_TOOLS="$npm_tools")
   fi
   [[ $changes == *" reversed "* || $changes == *" tmpfs "* ]] && copy=$base/original
   copy_tree "$copy"
