@@ -97,6 +97,7 @@ struct Waiting {
     std::size_t count;
     struct sigaction handler;
     sigset_t mask;
+    volatile sig_atomic_t stopping; // a stop signal's handler is between its stop and its return
 };
 Waiting waiting;
 
@@ -143,9 +144,13 @@ void take_default(int signal_number) {
 void on_signal(int signal_number) {
     const int saved_errno = errno;
     if (signal_number == SIGCONT) { // back in the foreground: read in the wait's mode again
-        put_mode(waiting.reading);
+        // Not while a stop's handler is on its way back: until it has put itself in again, a
+        // second stop would leave the mode as it is. The mask holds SIGCONT off meanwhile, but
+        // qemu-user runs this handler inside that one all the same.
+        if (!waiting.stopping) put_mode(waiting.reading);
     } else if (is_stop_signal(signal_number)) {
         put_mode(waiting.saved);
+        waiting.stopping = 1;
         take_default(signal_number);
         sigset_t stop;
         sigemptyset(&stop);
@@ -153,6 +158,7 @@ void on_signal(int signal_number) {
         ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
         ::raise(signal_number); // stops here until continued
         ::sigaction(signal_number, &waiting.handler, nullptr);
+        waiting.stopping = 0;
         put_mode(waiting.reading);
     } else {
         put_mode(waiting.saved);
@@ -228,6 +234,7 @@ int wait_for_keystroke_on(int fd, const TerminalCalls &calls) {
     waiting.saved = saved;
     waiting.reading = keystroke_mode(saved);
     waiting.calls = &calls;
+    waiting.stopping = 0;
     choose_signals();
 
     // Held off while the handlers go in, so that a signal the parent ignored cannot meet ours
