@@ -3,7 +3,7 @@
 # (the system's own) and waits with select(), since macOS's poll() cannot wait on a terminal.
 # Run as: cmake -DOBJDUMP=... -DNM=... -DIMAGE=... -DARCH=x86_64|arm64 -DMINIMUM=11.0
 #         -P check_image.cmake
-cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/problems.cmake)
 execute_process(COMMAND ${OBJDUMP} --macho --private-header --private-headers ${IMAGE}
                 OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
 execute_process(COMMAND ${OBJDUMP} --macho --dylibs-used ${IMAGE} OUTPUT_VARIABLE dylibs)
@@ -14,7 +14,7 @@ endif()
 string(TOUPPER ${ARCH} cpu)
 set(problems "")
 function(require text pattern problem) # a function: a macro would read the pattern twice
-  if(NOT "${text}" MATCHES "${pattern}")
+  if(NOT text MATCHES "${pattern}")
     set(problems ${problems} "${problem}" PARENT_SCOPE)
   endif()
 endfunction()
@@ -38,8 +38,4 @@ require("${undefined}" "(^|\n) *_select(\\$[0-9A-Z]+)?\n" "does not import selec
 if(undefined MATCHES "(^|\n) *_poll\n")
   list(APPEND problems "imports poll()")
 endif()
-if(problems)
-  list(JOIN problems "\n  " problems)
-  message(FATAL_ERROR "${IMAGE}:\n  ${problems}")
-endif()
-message(STATUS "${IMAGE}: Mach-O for ${ARCH}, macOS ${MINIMUM} on, libraries:${libraries}")
+report_problems("${IMAGE}" "${IMAGE}: Mach-O for ${ARCH}, macOS ${MINIMUM} on, libraries:${libraries}")

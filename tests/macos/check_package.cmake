@@ -2,7 +2,7 @@
 # its manual page, and a README, the licence, the news and notices that are a Mac's: the notices
 # name the libc++ the image carries and no Linux runtime. Every entry is owned by root.
 # Run as: cmake -DTARBALL=... -DROOT=... -DIMAGE=... -DWORK=... -P check_package.cmake
-cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/problems.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${TARBALL} WORKING_DIRECTORY ${WORK}
@@ -51,8 +51,4 @@ foreach(entry IN LISTS owners)
   endif()
 endforeach()
 file(REMOVE_RECURSE ${WORK})
-if(problems)
-  list(JOIN problems "\n  " problems)
-  message(FATAL_ERROR "${TARBALL}:\n  ${problems}")
-endif()
-message(STATUS "${TARBALL}: a Mac user's package")
+report_problems("${TARBALL}" "${TARBALL}: a Mac user's package")

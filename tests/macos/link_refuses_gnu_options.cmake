@@ -3,7 +3,6 @@
 # of this test's own with -Wl,--gc-sections among its release link options, as the project once
 # had it, expects ld64.lld to refuse it, and removes the folder.
 # Run as: cmake -DSOURCE_DIR=... -DTOOLCHAIN=... -DWORK=... -P link_refuses_gnu_options.cmake
-cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK} -G Ninja
                         -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DBUILD_TESTING=OFF

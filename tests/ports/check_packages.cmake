@@ -3,7 +3,7 @@
 # architecture is looked for only where dpkg has that architecture, as tools/install-packages
 # adds it.
 # Run as: cmake -DTOOLCHAINS="a.cmake;b.cmake" -P check_packages.cmake
-cmake_minimum_required(VERSION 3.25)
+cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)
 execute_process(COMMAND dpkg --print-foreign-architectures OUTPUT_VARIABLE foreign)
 string(REPLACE "\n" ";" foreign "${foreign}")
 execute_process(COMMAND apt-cache pkgnames OUTPUT_VARIABLE known RESULT_VARIABLE failed)

@@ -4,7 +4,7 @@
 #   x32   no emulator, since its programs run here natively where the kernel allows; a libm.a
 #         that names a missing file keeps it from linking statically
 # Run as: cmake -DPORT=hppa|x32 -DSOURCE_DIR=... -DWORK=... -P configure_port.cmake
-cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/problems.cmake)
 file(REMOVE_RECURSE ${WORK})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK} -G Ninja
@@ -37,8 +37,4 @@ elseif(PORT STREQUAL "x32")
   endif()
 endif()
 file(REMOVE_RECURSE ${WORK})
-if(problems)
-  list(JOIN problems "\n  " problems)
-  message(FATAL_ERROR "${PORT}:\n  ${problems}\nconfigure said:\n${said}")
-endif()
-message(STATUS "${PORT}: as it should be")
+report_problems("${PORT}" "${PORT}: as it should be" "\nconfigure said:\n${said}")

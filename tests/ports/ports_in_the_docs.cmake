@@ -2,7 +2,8 @@
 # ports, each named once a row, and the README gives each Linux package its oldest processor as
 # the port's own data names it (the toolchain file, or for this machine's own, the preset).
 # Run as: cmake -DSOURCE_DIR=... -P ports_in_the_docs.cmake
-cmake_minimum_required(VERSION 3.25)
+cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/problems.cmake)
 execute_process(COMMAND ${CMAKE_COMMAND} --list-presets=workflow WORKING_DIRECTORY ${SOURCE_DIR}
                 OUTPUT_VARIABLE listing)
 string(REGEX MATCHALL "\n  \"[^\"]+\"" presets "${listing}")
@@ -74,8 +75,5 @@ foreach(place "README.md;## Platforms" "doc/ports.md;# Ports")
     endif()
   endforeach()
 endforeach()
-if(problems)
-  list(JOIN problems "\n  " problems)
-  message(FATAL_ERROR "The documents and the presets disagree:\n  ${problems}")
-endif()
-message(STATUS "Every port in both tables, every Linux package with its oldest processor")
+report_problems("The documents and the presets disagree"
+                "Every port in both tables, every Linux package with its oldest processor")

@@ -7,7 +7,6 @@
 #                  build the program alone
 #   tests_off      ctest in a tree built with BUILD_TESTING=OFF fails and says why
 # Run as: cmake -DCASE=... -DSOURCE_DIR=... -DWORK=... -P refusal.cmake
-cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(npm_tools ${SOURCE_DIR}/tools/npm)
