@@ -5,15 +5,12 @@
 #include "x_session.h"
 
 #include "case_names.h"
+#include "wine_environment.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
-
-const std::vector<std::string> wine_environment = {"WINEPREFIX=" WINE_PREFIX, "WINEARCH=" WINE_ARCH,
-                                                   "WINEDEBUG=-all",
-                                                   "WINEDLLOVERRIDES=mscoree,mshtml="};
 
 // Wine sees the whole file system as drive Z:.
 std::string windows_path(const std::string &path) {

@@ -5,6 +5,7 @@
 #include "files.h"
 
 #include "case_names.h"
+#include "wine_environment.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -18,8 +19,7 @@ Launch under_wine(const std::string &program, std::vector<std::string> arguments
     Launch launch;
     launch.argv = {WINE_PROGRAM, program};
     launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
-    launch.extra_environment = {"WINEPREFIX=" WINE_PREFIX, "WINEARCH=" WINE_ARCH, "WINEDEBUG=-all",
-                                "WINEDLLOVERRIDES=mscoree,mshtml="};
+    launch.extra_environment = wine_environment;
     return launch;
 }
 
