@@ -8,11 +8,15 @@
 #include <thread>
 #include <unistd.h>
 
-Folder::Folder() {
-    char name[] = "/tmp/greeting-test-XXXXXX";
-    if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
+std::string fresh_folder(const std::string &stem) {
+    // In the working directory, which CTest makes the test's own folder in the build tree: a
+    // test killed before it can clean up leaves nothing in /tmp.
+    std::string name = std::filesystem::current_path().string() + "/" + stem + "-XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp " + name + " failed");
+    return name;
 }
+
+Folder::Folder() : path_(fresh_folder("greeting-test")) {}
 
 Folder::~Folder() {
     std::error_code ignored;

@@ -6,7 +6,10 @@
 #include <chrono>
 #include <string>
 
-// A fresh folder under /tmp, removed with everything in it at the end.
+// A new folder STEM-XXXXXX in the working directory; its path.
+std::string fresh_folder(const std::string &stem);
+
+// A fresh folder in the working directory, removed with everything in it at the end.
 class Folder {
   public:
     Folder();

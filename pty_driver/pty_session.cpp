@@ -68,9 +68,7 @@ void PtySession::start(const Launch &launch) {
     ::ioctl(master_, TIOCSWINSZ, &size);
     ::tcgetattr(slave_, &initial_);
 
-    char directory[] = "/tmp/pty-session-XXXXXX";
-    if (::mkdtemp(directory) == nullptr) fail("mkdtemp");
-    directory_ = directory;
+    directory_ = fresh_folder("pty-session");
 
     Stream streams[3] = {launch.input, launch.output, launch.error};
     int child_pipe[3] = {-1, -1, -1};
