@@ -135,13 +135,13 @@ build() {
   local changes=" $* " tree=$base/tree
   [[ $changes == *" elsewhere "* ]] && tree="$base/second build/copy-of-greeting"
   local copy=$tree home=$base/home builder="" umask_value=022 zone=UTC prefix=""
-  # Copies have no npm tools of their own: the Mac ports build with the source's.
-  local environment=(LC_ALL=C.UTF-8 PATH="$PATH" GREETING_NPM_TOOLS="$npm_tools")
+  local environment=(LC_ALL=C.UTF-8 PATH="$PATH")
   if [[ $changes == *" elsewhere "* ]]; then
     home="$base/another home" umask_value=077 zone=Pacific/Auckland prefix=$clock
-    environment=(LANG=de_DE.UTF-8 PATH="/usr/local/sbin:/usr/sbin:/sbin:$PATH"
-      GREETING_NPM_TOOLS="$npm_tools")
+    environment=(LANG=de_DE.UTF-8 PATH="/usr/local/sbin:/usr/sbin:/sbin:$PATH")
   fi
+  # Copies have no npm tools of their own: the Mac ports build with the source's.
+  environment+=(GREETING_NPM_TOOLS="$npm_tools")
   [[ $changes == *" reversed "* || $changes == *" tmpfs "* ]] && copy=$base/original
   copy_tree "$copy"
   mkdir -p "$home"
