@@ -83,8 +83,9 @@ find_program(GREETING_LINK_DRIVER clang++-14 REQUIRED)
 find_program(CMAKE_AR llvm-ar-14 REQUIRED)
 find_program(CMAKE_RANLIB llvm-ranlib-14 REQUIRED)
 find_program(CMAKE_STRIP llvm-strip-14 REQUIRED)
-find_program(CMAKE_OBJDUMP llvm-objdump-14)
-find_program(GREETING_NM llvm-nm-14)
+# What the Mac suite reads the image with.
+find_program(CMAKE_OBJDUMP llvm-objdump-14 REQUIRED)
+find_program(GREETING_NM llvm-nm-14 REQUIRED)
 set(CMAKE_USER_MAKE_RULES_OVERRIDE_CXX ${CMAKE_CURRENT_LIST_DIR}/darwin_rules.cmake)
 # Apple's way: the compiler driver links, here Debian's clang-14 for the same target, and passes
 # the options it is given to ld64 untouched; `lld` is clang's own ld64.lld (Debian's lld-14).
