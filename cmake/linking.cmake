@@ -39,7 +39,10 @@ endif()
 # The project's presets link the Linux program statically (GREETING_STATIC): the dynamic
 # loader's start-up work would cost many times what the program itself executes. Left to itself,
 # as a distribution builds it, the program links dynamically and position-independent.
-option(GREETING_STATIC "Link greeting statically (Linux)" OFF)
+# GREETING_STATIC is what was asked for; GREETING_LINKED_STATICALLY is what this machine's
+# libraries allow, and what the rest of the build reads.
+option(GREETING_STATIC "Ask for greeting to be linked statically (Linux); \
+GREETING_LINKED_STATICALLY says whether it is" OFF)
 # Whether the compiler has `library` to link statically: the compiler gives a library's whole
 # path only when it has the file, which is quicker to ask than a trial link. A file that is a
 # linker script instead of an archive (x32's libm.a) may name files that are not there, so
@@ -57,39 +60,42 @@ function(static_library_found library found script)
     endif()
   endif()
 endfunction()
-if(GREETING_STATIC AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+set(linked_statically ${GREETING_STATIC})
+if(linked_statically AND NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   message(STATUS "GREETING_STATIC is for Linux: ${CMAKE_SYSTEM_NAME}'s program links its own way")
-  set(GREETING_STATIC OFF)
+  set(linked_statically OFF)
 endif()
-if(GREETING_STATIC)
+if(linked_statically)
   # Not every distribution installs the static C and C++ libraries: fall back to dynamic.
   set(scripts "")
   foreach(library libstdc++.a libm.a libc.a)
     static_library_found(${library} found script)
     if(NOT found)
       message(WARNING "No ${library} here: greeting is linked dynamically")
-      set(GREETING_STATIC OFF)
+      set(linked_statically OFF)
       break()
     elseif(script)
       list(APPEND scripts ${library})
     endif()
   endforeach()
-  if(GREETING_STATIC AND scripts)
+  if(linked_statically AND scripts)
     include(CheckCXXSourceCompiles)
     set(CMAKE_REQUIRED_LINK_OPTIONS -static)
     check_cxx_source_compiles("#include <cmath>
 #include <iostream>
-int main(int count, char **) { std::cout << std::sqrt(count); }" GREETING_LINKS_STATICALLY)
+int main(int count, char **) { std::cout << std::sqrt(count); }" GREETING_STATIC_TRIAL_LINK)
     unset(CMAKE_REQUIRED_LINK_OPTIONS)
-    if(NOT GREETING_LINKS_STATICALLY)
+    if(NOT GREETING_STATIC_TRIAL_LINK)
       list(JOIN scripts " and " scripts)
       message(WARNING "${scripts}: a linker script, and a static link with it fails (see "
                       "CMakeFiles/CMakeError.log): greeting is linked dynamically")
-      set(GREETING_STATIC OFF)
+      set(linked_statically OFF)
     endif()
   endif()
 endif()
-if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT GREETING_STATIC)
+set(GREETING_LINKED_STATICALLY ${linked_statically} CACHE INTERNAL
+    "Whether greeting is linked statically: GREETING_STATIC asked, and the libraries allowed it")
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT linked_statically)
   include(CheckPIESupported)
   check_pie_supported()
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)

@@ -102,6 +102,17 @@ function(add_skipped_test name what reason)
   set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped")
 endfunction()
 
+# A test that may find only as it runs that it cannot do its work here, and then says
+# "skipped: WHY" and passes: CTest lists it as skipped, or as failed where every suite is
+# required (GREETING_REQUIRE_ALL=ON in the environment, as CI has it).
+function(skips_when_it_says_so test)
+  if("$ENV{GREETING_REQUIRE_ALL}" STREQUAL "ON")
+    set_tests_properties(${test} PROPERTIES FAIL_REGULAR_EXPRESSION "skipped: ")
+  else()
+    set_tests_properties(${test} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
+  endif()
+endfunction()
+
 # An optional suite that cannot run: an error where it is required, a skipped test otherwise.
 function(skip_suite variable name what reason)
   if(${variable} STREQUAL "ON")

@@ -11,8 +11,10 @@
 #   user      built by another user (nobody), when this runs as root
 #   owner     a git checkout without the stamp, owned by another user (nobody), built by root
 #   all       every one of these at once, but tmpfs: the copy is on disorderfs there
-# A variation this machine cannot make is skipped with the reason; REQUIRED=ON makes that a
-# failure (the test passes GREETING_REPRODUCIBLE_TEST, which CI sets ON).
+# A variation this machine or user cannot make is left out with the reason, and the others are
+# still made and compared: the script then ends saying "skipped: WHICH", which the test reports
+# as skipped, and REQUIRED=ON makes it a failure (the test passes GREETING_REPRODUCIBLE_TEST,
+# which CI sets ON).
 # Usage: reproducible.sh SOURCE_DIR WORK_DIR
 set -euo pipefail
 source_dir=$(cd "$1" && pwd -P)
@@ -84,18 +86,22 @@ chmod 755 "$work" "$work/build-all.sh"
 
 skipped=""
 reverse=""
-if command -v disorderfs >/dev/null && [ -c /dev/fuse ] && command -v fusermount >/dev/null; then
+if command -v disorderfs >/dev/null && command -v fusermount >/dev/null && [ -r /dev/fuse ] &&
+  [ -w /dev/fuse ]; then
   reverse=yes
 else
   skipped="$skipped reversed"
-  echo "skipped reversed: needs disorderfs, fusermount and /dev/fuse"
+  echo "skipped reversed: needs disorderfs, fusermount and a /dev/fuse this user may open"
 fi
-tmpfs=""
+# A mount namespace of its own: root's, or another user's inside a user namespace of its own.
+tmpfs=()
 if [ "$(id -u)" = 0 ] && unshare -m true 2>/dev/null; then
-  tmpfs=yes
+  tmpfs=(unshare -m)
+elif unshare -rm true 2>/dev/null; then
+  tmpfs=(unshare -rm)
 else
   skipped="$skipped tmpfs"
-  echo "skipped tmpfs: needs root and a mount namespace"
+  echo "skipped tmpfs: needs root or a user namespace, and a mount namespace"
 fi
 other_user=""
 if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
@@ -165,14 +171,17 @@ build() {
     "$work/build-all.sh")
   if [[ $changes == *" reversed "* ]]; then
     mkdir -p "$tree"
-    disorderfs --quiet --reverse-dirents=yes --multi-user=yes "$copy" "$tree" >/dev/null
+    # Open to other users (FUSE's allow_other, root's to give) only where another user builds.
+    local others=no
+    [ -z "$other_user" ] || others=yes
+    disorderfs --quiet --reverse-dirents=yes --multi-user=$others "$copy" "$tree" >/dev/null
     "${run[@]}" >"$base.log" 2>&1 || { tail -30 "$base.log"; fusermount -u "$tree"; return 1; }
     fusermount -u "$tree"
     tree=$copy
   elif [[ $changes == *" tmpfs "* ]]; then
     # Copied into a tmpfs that only this build's namespace sees, and out again.
     mkdir -p "$tree" "$base/built"
-    unshare -m bash -c 'mount -t tmpfs greeting "$0" && cp -a "$1/." "$0" && "${@:3}" &&
+    "${tmpfs[@]}" bash -c 'mount -t tmpfs greeting "$0" && cp -a "$1/." "$0" && "${@:3}" &&
       cp -a "$0/." "$2"' "$tree" "$copy" "$base/built" "${run[@]}" >"$base.log" 2>&1 ||
       { tail -30 "$base.log"; return 1; }
     tree=$base/built
@@ -185,7 +194,7 @@ build() {
 names=(plain elsewhere)
 all=(elsewhere)
 if [ -n "$reverse" ]; then names+=(reversed) all+=(reversed); fi
-if [ -n "$tmpfs" ]; then names+=(tmpfs); fi
+if [ ${#tmpfs[@]} -gt 0 ]; then names+=(tmpfs); fi
 if [ -n "$other_user" ]; then names+=(user owner) all+=(user owner); fi
 names+=(all)
 # The builds run side by side; each says what failed.
@@ -239,8 +248,11 @@ if [ -n "$not_built" ]; then
   echo "$not_built"
   skipped="$skipped ports"
 fi
-if [ -n "$skipped" ] && [ "$required" = ON ]; then
-  echo "required, but skipped:$skipped"
-  exit 1
+[ "$compared" -gt 0 ] && [ "$different" -eq 0 ] || exit 1
+if [ -n "$skipped" ]; then
+  if [ "$required" = ON ]; then
+    echo "required, but skipped:$skipped"
+    exit 1
+  fi
+  echo "skipped:$skipped; the rest are the same"
 fi
-[ "$compared" -gt 0 ] && [ "$different" -eq 0 ]

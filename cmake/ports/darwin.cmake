@@ -73,8 +73,16 @@ if(NOT EXISTS ${zig} OR NOT EXISTS ${runtime}/libc++.a)
   message(FATAL_ERROR "This Mac build needs zig from npm and the libc++ it builds, which are not "
                       "in ${npm_tools}: tools/install-packages installs them there.")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/own_flags.cmake)
 set(CMAKE_SYSTEM_NAME Darwin)
 set(CMAKE_CXX_COMPILER ${zig} c++)
+# zig keeps a cache of what it compiles, by default in the builder's home: the tree's own here,
+# for the configure's compiles and, through the launcher, the build's.
+set(zig_cache ${CMAKE_BINARY_DIR}/zig-cache)
+set(ENV{ZIG_GLOBAL_CACHE_DIR} ${zig_cache})
+set(ENV{ZIG_LOCAL_CACHE_DIR} ${zig_cache})
+set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ZIG_GLOBAL_CACHE_DIR=${zig_cache}
+    ZIG_LOCAL_CACHE_DIR=${zig_cache} ${CMAKE_CXX_COMPILER_LAUNCHER})
 set(CMAKE_CXX_COMPILER_TARGET ${GREETING_ZIG_TARGET})
 # zig writes debug information, paths of this machine among it, unless told not to.
 set(CMAKE_CXX_FLAGS_INIT -g0)

@@ -26,6 +26,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/own_flags.cmake)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${GREETING_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${GREETING_TRIPLET}-g++)

@@ -16,6 +16,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/own_flags.cmake)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_CXX_COMPILER ${GREETING_TRIPLET}-g++)
 set(CMAKE_RC_COMPILER ${GREETING_TRIPLET}-windres)

@@ -35,6 +35,12 @@ EOF
   sed '1,/^Copyright/d' "$source/LICENSE" | sed '/./,$!d; s/^$/./; s/^/ /'
 } >"$source/debian/copyright"
 
+# Debian's own flags, as dpkg-buildflags gives them, and its own compiler: flags or a compiler in
+# the environment (a distribution's check step exports its own) would take their place.
+for flag in $(dpkg-buildflags --list); do
+  unset "$flag" "DEB_${flag}_SET" "DEB_${flag}_STRIP" "DEB_${flag}_APPEND" "DEB_${flag}_PREPEND"
+done
+unset CC CXX
 status=0
 (cd "$source" && dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1 || status=$?
 if [ "$status" != 0 ]; then

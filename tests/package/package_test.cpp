@@ -97,7 +97,7 @@ TEST(Licences, NoticesNameEveryRuntimeAndHowItIsLinked) {
     ASSERT_TRUE(run_in(folder, "'" + cmake + "' -E tar xf '" TARBALL "'"));
     const std::string notices =
         read_file(folder / TARBALL_ROOT "/share/doc/greeting/THIRD-PARTY-NOTICES");
-    const char *linking = GREETING_STATIC ? "linked statically" : "linked dynamically";
+    const char *linking = LINKED_STATICALLY ? "linked statically" : "linked dynamically";
     for (const char *part : {"GNU C Library", "LGPL-2.1", "libstdc++", "GCC Runtime Library",
                              LIBC_SOURCE " " LIBC_VERSION, GCC_SOURCE " " GCC_VERSION, linking})
         EXPECT_TRUE(contains(notices, part)) << "no " << part << " in:\n" << notices;
@@ -122,7 +122,7 @@ TEST(Licences, DebianCopyrightAndFieldsSayHowTheProgramIsLinked) {
     EXPECT_TRUE(contains(copyright, "License: Expat"));
     built_using = field_value(built_using);
     depends = field_value(depends);
-    if (GREETING_STATIC) {
+    if (LINKED_STATICALLY) {
         EXPECT_EQ(built_using, BUILT_USING);
         EXPECT_EQ(depends, "");
         for (const char *part : runtime) EXPECT_TRUE(contains(copyright, part)) << "no " << part;
@@ -248,21 +248,24 @@ TEST(SourceTarball, BuildsTheProgramAndItselfAgain) {
         << "the tarball made from the unpacked one differs from it";
 }
 
-// The static image asks for no dynamic loader and names no library: it runs on any Linux of
+// The static image asks for no dynamic loader and has no dynamic section: it runs on any Linux of
 // its architecture, whatever C library that has. The dynamic one is linked as distributions link
-// theirs: position-independent, its relocations read-only and every symbol bound at start.
+// theirs: position-independent, its relocations read-only and every symbol bound at start. Read
+// with the tree's own readelf, in words that GNU's and LLVM's both print.
 TEST(Image, IsLinkedAsTheTreeSays) {
     std::string header, segments, dynamic;
     ASSERT_TRUE(output_of("'" READELF "' -hW '" GREETING_PATH "'", header)) << header;
     ASSERT_TRUE(output_of("'" READELF "' -lW '" GREETING_PATH "'", segments)) << segments;
     ASSERT_TRUE(output_of("'" READELF "' -dW '" GREETING_PATH "'", dynamic)) << dynamic;
-    if (GREETING_STATIC) {
+    ASSERT_TRUE(contains(segments, "LOAD")) << "no segments read:\n" << segments;
+    if (LINKED_STATICALLY) {
         EXPECT_FALSE(contains(segments, "INTERP")) << segments;
-        EXPECT_TRUE(contains(dynamic, "There is no dynamic section")) << dynamic;
+        EXPECT_FALSE(contains(segments, "DYNAMIC")) << segments;
     } else {
-        EXPECT_TRUE(contains(header, "DYN (Position-Independent Executable file)")) << header;
+        EXPECT_TRUE(contains(header, "DYN (")) << header;
+        EXPECT_TRUE(contains(segments, "INTERP")) << segments;
         EXPECT_TRUE(contains(segments, "GNU_RELRO")) << segments;
-        EXPECT_TRUE(contains(dynamic, "BIND_NOW") || contains(dynamic, "Flags: NOW")) << dynamic;
+        EXPECT_TRUE(contains(dynamic, "BIND_NOW")) << dynamic;
     }
 }
 
@@ -287,8 +290,10 @@ TEST(Install, PutsEveryFileUnderThePrefixAndTheProgramRuns) {
 TEST(DebPackage, InstallsRunsAndRemovesCleanly) {
     if (std::string(DEB_PACKAGE).empty()) GTEST_SKIP() << "no .deb is built here";
     const Folder root;
-    const std::string dpkg =
-        "dpkg --root='" + root.path() + "' --force-not-root --force-architecture --log=/dev/null ";
+    // dpkg looks for ldconfig and start-stop-daemon on PATH, which is root's only for root.
+    const std::string dpkg = "PATH=\"$PATH:/usr/local/sbin:/usr/sbin:/sbin\" dpkg --root='" +
+                             root.path() +
+                             "' --force-not-root --force-architecture --log=/dev/null ";
     // What the package depends on is recorded as installed there, at the version this machine
     // has, or, for another architecture, at the version of Debian's cross package that the
     // emulated tests run the program against: dpkg holds the Depends field to real versions.

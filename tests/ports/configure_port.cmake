@@ -2,9 +2,11 @@
 # this test's own that is removed again, and checks what the build makes of it:
 #   hppa  the compiler warns that it has no stack protector: none is claimed or passed on
 #   x32   no emulator, since its programs run here natively where the kernel allows; a libm.a
-#         that names a missing file keeps it from linking statically
+#         that names a missing file keeps it from linking statically, and the cache says so
+# Either way, the flags in the environment are this machine's, and do not reach the port.
 # Run as: cmake -DPORT=hppa|x32 -DSOURCE_DIR=... -DWORK=... -P configure_port.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../support/problems.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/outer_flags.cmake)
 file(REMOVE_RECURSE ${WORK})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK} -G Ninja
@@ -28,6 +30,9 @@ if(PORT STREQUAL "hppa")
 elseif(PORT STREQUAL "x32")
   if(NOT said MATCHES "libm.a: a linker script, and a static link with it fails")
     list(APPEND problems "the broken static libm.a was not noticed")
+  endif()
+  if(NOT cache MATCHES "GREETING_LINKED_STATICALLY:INTERNAL=OFF")
+    list(APPEND problems "the cache does not say that it is linked dynamically")
   endif()
   if(rules MATCHES "qemu")
     list(APPEND problems "it has an emulator")

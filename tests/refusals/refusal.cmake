@@ -2,7 +2,9 @@
 #   tampered_npm   a lockfile whose integrity does not match what npm fetches installs nothing
 #   unpinned_npm   a package with no lockfile to pin it installs nothing
 #   no_zig         a Mac build where npm's zig is not installed says how to install it
-#   unknown_cpu    a baseline model the emulator does not know is named as such
+#   unknown_cpu    a baseline model the emulator does not know is named as such, with flags in
+#                  the environment that no compiler takes, which the port does without
+#   no_compiler    a CXX in the environment that names no compiler is named as such
 #   no_googletest  a tree with the suites on but no GoogleTest says what to install, and how to
 #                  build the program alone
 #   tests_off      ctest in a tree built with BUILD_TESTING=OFF fails and says why
@@ -24,7 +26,21 @@ if(CASE STREQUAL "tampered_npm" OR CASE STREQUAL "unpinned_npm")
     set(expected "package-lock.json")
   endif()
   file(WRITE ${WORK}/package.json "${package}")
-  execute_process(COMMAND npm ci --prefix ${WORK} --no-audit --no-fund
+  # npm's cache, logs and notes of its own in WORK, not in the builder's home.
+  set(npm_options --cache ${WORK}/npm-cache --update-notifier=false --no-audit --no-fund)
+  if(CASE STREQUAL "tampered_npm")
+    # It downloads: a builder with no network says so at once, instead of after npm's retries.
+    execute_process(COMMAND npm ping --fetch-retries=0 ${npm_options}
+                    OUTPUT_VARIABLE pong ERROR_VARIABLE pong RESULT_VARIABLE offline)
+    if(offline)
+      file(REMOVE_RECURSE ${WORK})
+      string(REGEX MATCH "npm error request to [^\n]*" pong "${pong}")
+      message(STATUS "${CASE} skipped: it needs the npm registry, which cannot be reached "
+                     "(${pong})")
+      return()
+    endif()
+  endif()
+  execute_process(COMMAND npm ci --prefix ${WORK} ${npm_options}
                   OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
   file(GLOB_RECURSE installed ${WORK}/node_modules/*/zig)
 elseif(CASE STREQUAL "no_zig")
@@ -35,6 +51,7 @@ elseif(CASE STREQUAL "no_zig")
   set(expected "tools/install-packages installs them")
   set(installed "")
 elseif(CASE STREQUAL "unknown_cpu")
+  include(${CMAKE_CURRENT_LIST_DIR}/../support/outer_flags.cmake) # the port's own, not these
   file(READ ${SOURCE_DIR}/cmake/toolchains/linux-arm64.cmake port)
   string(REPLACE "\${CMAKE_CURRENT_LIST_DIR}/.." "${SOURCE_DIR}/cmake" port "${port}")
   string(REGEX REPLACE "set\\(GREETING_BASELINE_CPUS [^)]*\\)"
@@ -44,6 +61,12 @@ elseif(CASE STREQUAL "unknown_cpu")
                           -DCMAKE_TOOLCHAIN_FILE=${WORK}/linux-arm64.cmake
                   OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
   set(expected "has no processor model no-such-cpu")
+  set(installed "")
+elseif(CASE STREQUAL "no_compiler")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env CXX=no-such-compiler
+                          ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK}/tree -G Ninja
+                  OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
+  set(expected "Could not find compiler set in environment variable CXX: no-such-compiler")
   set(installed "")
 elseif(CASE STREQUAL "no_googletest")
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK}/tree -G Ninja
