@@ -34,6 +34,20 @@ endif()
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # Read-only relocations and every symbol bound at start, in every build.
   add_link_options(LINKER:-z,relro LINKER:-z,now)
+  # The objcopy and strip of the linker's own binutils, found as the compiler finds that linker:
+  # CMake's picks for clang are LLVM's, which refuse a static image that GNU ld made. The strip
+  # is the one packing and `cmake --install --strip` use.
+  foreach(tool objcopy strip)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-prog-name=${tool}
+                    OUTPUT_VARIABLE beside_linker OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    string(TOUPPER ${tool} name)
+    find_program(GREETING_${name} NAMES ${beside_linker} ${tool})
+    if(NOT GREETING_${name})
+      message(FATAL_ERROR "No ${tool} beside ${CMAKE_CXX_COMPILER}'s linker, nor on PATH "
+                          "(Debian: binutils)")
+    endif()
+  endforeach()
+  set(CMAKE_STRIP ${GREETING_STRIP})
 endif()
 
 # The project's presets link the Linux program statically (GREETING_STATIC): the dynamic
