@@ -269,7 +269,8 @@ TEST(Image, IsLinkedAsTheTreeSays) {
     }
 }
 
-// `cmake --install` from the built tree, as the README has it, into a prefix of the test's own.
+// `cmake --install --strip` from the built tree, as the README has it, into a prefix of the
+// test's own.
 TEST(Install, PutsEveryFileUnderThePrefixAndTheProgramRuns) {
     const Folder folder;
     std::string installed;
@@ -282,6 +283,11 @@ TEST(Install, PutsEveryFileUnderThePrefixAndTheProgramRuns) {
           "share/doc/greeting/LICENSE", "share/doc/greeting/NEWS.md",
           "share/doc/greeting/THIRD-PARTY-NOTICES"})
         EXPECT_TRUE(exists(folder / file)) << "no " << file;
+    // Stripped: a strip that cannot read the image fails without failing the install.
+    std::string sections;
+    ASSERT_TRUE(output_of("'" READELF "' -SW '" + (folder / "bin/greeting") + "'", sections))
+        << sections;
+    EXPECT_FALSE(contains(sections, ".symtab")) << sections;
     expect_program_runs(folder / "bin/greeting");
 }
 
