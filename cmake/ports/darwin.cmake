@@ -36,8 +36,10 @@ endif()
 set(GREETING_PORT_NPM ${npm_tools})
 if(CMAKE_SCRIPT_MODE_FILE)
   if(PREPARE)
-    # libc++ for the target, built by zig once: what zig links into a program of its own, found
-    # in the link line it shows. Stripped (-s), it holds no path of this machine.
+    # libc++ for the target, built by zig once: what zig links into a program of its own, built
+    # into a cache of the probe's own, where they are the only two (zig's link line names them,
+    # but unquoted, which a path with a space would break). Stripped (-s), they hold no path of
+    # this machine.
     if(EXISTS ${runtime}/libc++.a)
       return()
     endif()
@@ -49,8 +51,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
                             ${zig} c++ -target ${GREETING_ZIG_TARGET} -O2 -g0 -s -v
                             ${work}/probe.cpp -o ${work}/probe
                     ERROR_VARIABLE said RESULT_VARIABLE failed OUTPUT_QUIET)
-    string(REGEX MATCH "\nzig ld [^\n]*" link "${said}")
-    string(REGEX MATCHALL "[^ ]*/libc\\+\\+(abi)?\\.a" libraries "${link}")
+    file(GLOB_RECURSE libraries ${work}/cache/libc++.a ${work}/cache/libc++abi.a)
     list(LENGTH libraries found)
     if(failed OR NOT found EQUAL 2)
       message(FATAL_ERROR "zig could not build libc++ for ${GREETING_ZIG_TARGET}:\n${said}")
