@@ -53,7 +53,8 @@ elseif(CASE STREQUAL "no_zig")
 elseif(CASE STREQUAL "unknown_cpu")
   include(${CMAKE_CURRENT_LIST_DIR}/../support/outer_flags.cmake) # the port's own, not these
   file(READ ${SOURCE_DIR}/cmake/toolchains/linux-arm64.cmake port)
-  string(REPLACE "\${CMAKE_CURRENT_LIST_DIR}/.." "${SOURCE_DIR}/cmake" port "${port}")
+  string(REGEX REPLACE "include\\(\\\${CMAKE_CURRENT_LIST_DIR}/\\.\\.([^)]*)\\)"
+         "include(\"${SOURCE_DIR}/cmake\\1\")" port "${port}") # quoted: a path may have a space
   string(REGEX REPLACE "set\\(GREETING_BASELINE_CPUS [^)]*\\)"
          "set(GREETING_BASELINE_CPUS no-such-cpu)" port "${port}")
   file(WRITE ${WORK}/linux-arm64.cmake "${port}")
