@@ -133,12 +133,14 @@ void expect_clean_end(Xterm &xterm, const std::string &left_queued = "") {
     EXPECT_EQ(shown, xterm.expected_shown()) << "the key was echoed";
 }
 
-// The xterm is on screen with the focus, and the program in it waits for its key.
+// The xterm is on screen, the program in it waits for its key, and then the xterm has the focus.
+// In that order: a focus report sent before the program's mode is set would be echoed by the
+// terminal, as any input is then (about one run in seven on a loaded machine).
 testing::AssertionResult started_waiting(Xterm &xterm) {
     if (xterm.window().empty()) return testing::AssertionFailure() << "no xterm window";
-    if (!xterm.focus()) return testing::AssertionFailure() << "could not focus the xterm";
     if (!xterm.waiting_for_key())
         return testing::AssertionFailure() << "never started to wait for the key";
+    if (!xterm.focus()) return testing::AssertionFailure() << "could not focus the xterm";
     return testing::AssertionSuccess();
 }
 
