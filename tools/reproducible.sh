@@ -4,8 +4,8 @@
 # packages and images with the first one's, byte for byte.
 #   plain     the reference: umask 022, UTC, a copy stamped with the commit time, built by its
 #             owner
-#   elsewhere another folder, umask 077, Pacific/Auckland, the clock 7 h ahead (faketime), and
-#             another locale, home and PATH
+#   elsewhere another folder, umask 077, Pacific/Auckland, the clock 7 h ahead (faketime),
+#             another locale, home and PATH, and one core where the reference has them all
 #   reversed  every folder lists its entries in reverse (disorderfs)
 #   tmpfs     the copy on another kind of file system, a tmpfs in a mount namespace of its own
 #   user      built by another user (nobody), when this runs as root
@@ -132,6 +132,11 @@ clock=""
 if command -v faketime >/dev/null; then
   clock="faketime -f +7h"
 fi
+# The first core this may run on, for the builds on one core.
+one_core=""
+if command -v taskset >/dev/null; then
+  one_core="taskset -c $(taskset -pc $$ | sed 's/.*: //; s/[,-].*//')"
+fi
 
 # One build: NAME, then the variations it makes. Its log is $work/NAME.log, and
 # $work/NAME.where says where its packages are.
@@ -143,7 +148,7 @@ build() {
   local copy=$tree home=$base/home builder="" umask_value=022 zone=UTC prefix=""
   local environment=(LC_ALL=C.UTF-8 PATH="$PATH")
   if [[ $changes == *" elsewhere "* ]]; then
-    home="$base/another home" umask_value=077 zone=Pacific/Auckland prefix=$clock
+    home="$base/another home" umask_value=077 zone=Pacific/Auckland prefix="$one_core $clock"
     environment=(LANG=de_DE.UTF-8 PATH="/usr/local/sbin:/usr/sbin:/sbin:$PATH")
   fi
   # Copies have no npm tools of their own: the Mac ports build with the source's.

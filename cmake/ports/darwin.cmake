@@ -99,10 +99,12 @@ set(CMAKE_USER_MAKE_RULES_OVERRIDE_CXX ${CMAKE_CURRENT_LIST_DIR}/darwin_rules.cm
 # Apple's way: the compiler driver links, here Debian's clang-14 for the same target, and passes
 # the options it is given to ld64 untouched; `lld` is clang's own ld64.lld (Debian's lld-14).
 # libc++ is zig's, linked in.
-# A rule is a shell line: its paths are quoted, for a tree in a folder with a space.
+# A rule is a shell line: its paths are quoted, for a tree in a folder with a space. ld64.lld
+# hashes the image for its UUID in as many pieces as it has threads: one thread, so that the
+# image is the same on any number of cores.
 set(CMAKE_CXX_LINK_EXECUTABLE
-    "\"${GREETING_LINK_DRIVER}\" --target=${apple_target} -fuse-ld=lld -nostdlib++ \
--isysroot \"${runtime}/sdk\" <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> \
+    "\"${GREETING_LINK_DRIVER}\" --target=${apple_target} -fuse-ld=lld -Wl,--threads=1 \
+-nostdlib++ -isysroot \"${runtime}/sdk\" <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> \
 <LINK_LIBRARIES> \"${runtime}/libc++.a\" \"${runtime}/libc++abi.a\"")
 set(CMAKE_FIND_ROOT_PATH ${runtime}/sdk)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
