@@ -1,6 +1,8 @@
 # Checks, with Debian's LLVM tools, that an image is what a Mac runs: a position-independent Mach-O
-# executable for ARCH, for macOS MINIMUM and later, that loads libraries from /usr/lib alone
-# (the system's own) and waits with select(), since macOS's poll() cannot wait on a terminal.
+# executable for ARCH, for macOS MINIMUM and later, with a null page and no segment both writable
+# and executable, that loads libraries from /usr/lib alone (the system's own) and waits with
+# select(), since macOS's poll() cannot wait on a terminal. Its code signature is
+# check_signature.py's.
 # Run as: cmake -DOBJDUMP=... -DNM=... -DIMAGE=... -DARCH=x86_64|arm64 -DMINIMUM=11.0
 #         -P check_image.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../support/problems.cmake)
@@ -24,6 +26,13 @@ require("${headers}" " PIE" "not position-independent")
 require("${headers}" "cmd LC_BUILD_VERSION[^\n]*\n[^\n]*\n +platform macos\n[^\n]*\n +minos ${MINIMUM}\n"
         "not built for macOS ${MINIMUM} and later")
 require("${headers}" "cmd LC_MAIN" "no entry point for dyld")
+# A null page that catches null pointers, the first 4 GiB as Apple's linker makes it, and no
+# segment both writable and executable, which macOS on Apple silicon refuses to map.
+require("${headers}" "segname __PAGEZERO\n +vmaddr 0x0+\n +vmsize 0x0*100000000\n[^\n]*\n[^\n]*\n +maxprot ---\n"
+        "no __PAGEZERO of 4 GiB at address 0 that may not be touched")
+if(headers MATCHES "prot [r-]wx")
+  list(APPEND problems "a segment is both writable and executable")
+endif()
 string(REGEX MATCHALL "\n\t[^\n(]+" libraries "${dylibs}")
 if(NOT libraries)
   list(APPEND problems "loads no library at all")
