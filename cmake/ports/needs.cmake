@@ -1,6 +1,7 @@
 # Included by a port's helper in this folder when the port's toolchain file is run as a script.
 # `cmake -P cmake/toolchains/PORT.cmake` prints a line "missing: WHAT (..., Debian: PACKAGES)" for
-# each program or file of the port's GREETING_PORT_NEEDS that this machine lacks, and nothing
+# each program or file of the port's GREETING_PORT_NEEDS that this machine lacks (for one in the
+# port's npm folder, what pins it there instead of Debian's packages), and nothing
 # when it has them all; `cmake -DPACKAGES=ON -P cmake/toolchains/PORT.cmake` prints the Debian
 # packages of GREETING_PORT_PACKAGES, `-DNPM=ON` the folder whose npm lockfile names the rest of
 # what it needs (GREETING_PORT_NPM), `-DBASELINE=ON` the oldest processor the port is for, and
@@ -31,7 +32,13 @@ endif()
 list(JOIN GREETING_PORT_PACKAGES " " packages)
 foreach(need IN LISTS GREETING_PORT_NEEDS)
   if(IS_ABSOLUTE ${need})
-    if(NOT EXISTS ${need})
+    string(FIND "${need}" "${GREETING_PORT_NPM}/" in_npm_folder)
+    if(EXISTS ${need})
+    elseif(GREETING_PORT_NPM AND in_npm_folder EQUAL 0)
+      # zig and what it builds: npm's, not Debian's.
+      set(pins "${GREETING_PORT_NPM}/package-lock.json")
+      say("missing: ${need} (tools/install-packages installs it, with what ${pins} pins from npm)")
+    else()
       say("missing: ${need} (tools/install-packages installs it; Debian: ${packages})")
     endif()
   else()

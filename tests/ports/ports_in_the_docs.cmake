@@ -1,6 +1,7 @@
 # The ports that the README's Platforms table and doc/ports.md's table list are the presets'
-# ports, each named once a row, and the README gives each Linux package its oldest processor as
-# the port's own data names it (the toolchain file, or for this machine's own, the preset).
+# ports, each named once a row, and the README gives each port its oldest processor as the
+# port's own data names it (the toolchain file, or for this machine's own, the preset). A name is
+# read whole, to its closing backquote, so that a row for a preset that does not exist fails.
 # Run as: cmake -DSOURCE_DIR=... -P ports_in_the_docs.cmake
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/problems.cmake)
@@ -38,7 +39,7 @@ foreach(place "README.md;## Platforms" "doc/ports.md;# Ports")
   list(GET place 0 file)
   list(GET place 1 heading)
   table_rows(${file} "${heading}" rows)
-  string(REGEX MATCHALL "`(linux|mingw|macos)-[a-z0-9]+`" named "${rows}")
+  string(REGEX MATCHALL "`(linux|mingw|macos)-[a-z0-9_.-]+`" named "${rows}")
   foreach(port IN LISTS named)
     string(REPLACE "`" "" port "${port}")
     if(NOT port IN_LIST presets)
@@ -76,4 +77,4 @@ foreach(place "README.md;## Platforms" "doc/ports.md;# Ports")
   endforeach()
 endforeach()
 report_problems("The documents and the presets disagree"
-                "Every port in both tables, every Linux package with its oldest processor")
+                "Every port in both tables, and in the README with its oldest processor")
