@@ -157,6 +157,13 @@ else()
   # A user's README, not the project's: what the program does, how to run it, what it needs.
   wrap_words("${GREETING_NEEDS}" "" "" 78 GREETING_NEEDS)
   string(STRIP "${GREETING_NEEDS}" GREETING_NEEDS)
+  set(GREETING_SYSTEM_NOTES "") # what a Mac user meets that a Linux user does not
+  if(APPLE)
+    file(READ ${PROJECT_SOURCE_DIR}/packaging/macos/README-notes.in notes)
+    string(CONFIGURE "${notes}" GREETING_SYSTEM_NOTES @ONLY)
+    string(STRIP "${GREETING_SYSTEM_NOTES}" GREETING_SYSTEM_NOTES)
+    string(PREPEND GREETING_SYSTEM_NOTES "\n\n\n")
+  endif()
   configure_file(${PROJECT_SOURCE_DIR}/packaging/tarball/README.in ${CMAKE_BINARY_DIR}/README @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/README LICENSE NEWS.md ${notices_file}
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)

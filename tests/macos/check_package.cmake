@@ -43,6 +43,15 @@ endforeach()
 if(NOT readme MATCHES "for macOS" OR readme MATCHES "Linux|cmake")
   list(APPEND problems "the README is not a Mac user's")
 endif()
+# What a Mac user meets: the quarantine a browser's download carries, a PATH without ~/.local/bin,
+# and Terminal.app's keys that scroll.
+foreach(part "xattr -d com.apple.quarantine ${ROOT}.tar.gz" "~/.zprofile" "man greeting"
+        "Terminal.app")
+  string(FIND "${readme}" "${part}" at)
+  if(at LESS 0)
+    list(APPEND problems "the README does not say ${part}")
+  endif()
+endforeach()
 string(REGEX MATCHALL "\n[^ ]+ [^ ]+" owners "\n${listing}")
 foreach(entry IN LISTS owners)
   if(NOT entry MATCHES " 0/0$")
