@@ -2,6 +2,7 @@
 // that machine noise falls on every program alike: key-to-exit latency through a pseudo-terminal,
 // and the cost of one whole run with no terminal.
 
+#include "exec_args.h"
 #include "files.h"
 #include "pty_session.h"
 
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sched.h>
@@ -78,6 +80,7 @@ struct WholeRun {
 
 // One run with no terminal: a new session, input from /dev/null, output to a file.
 pid_t start_detached(const std::vector<std::string> &argv, const std::string &output) {
+    const ExecArgs exec(argv, {});
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();
@@ -87,10 +90,7 @@ pid_t start_detached(const std::vector<std::string> &argv, const std::string &ou
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
-        std::vector<char *> args;
-        for (const std::string &arg : argv) args.push_back(const_cast<char *>(arg.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
+        ::execve(exec.argv()[0], exec.argv(), exec.envp());
         ::_exit(127);
     }
     return pid;
@@ -142,6 +142,100 @@ std::string ratio(double ours, double theirs) {
     return text;
 }
 
+// Everything measured of one program.
+struct Figures {
+    std::string name;
+    std::map<std::string, std::optional<Latency>> latency; // by the key's name
+    WholeRun whole;
+};
+
+void print_heading(int runs) {
+    char date[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
+    // The CPUs this process may run on, which taskset or a container may make fewer than the
+    // machine's.
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int usable = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0
+                           ? CPU_COUNT(&cpus)
+                           : static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("greeting benchmark, %s, %d CPUs usable, %d runs per latency figure\n\n", date,
+                usable, runs);
+}
+
+void print_latencies(const std::vector<Figures> &all, const std::vector<Key> &keys) {
+    std::printf("Key to exit (ms)        %-14s %8s %8s  %s\n", "key", "median", "p95",
+                "left queued");
+    for (const Figures &figures : all) {
+        for (const Key &key : keys) {
+            const std::optional<Latency> &figure = figures.latency.at(key.name);
+            if (figure)
+                std::printf("  %-21s %-14s %8.2f %8.2f  \"%s\"\n", figures.name.c_str(),
+                            key.name.c_str(), figure->median_ms, figure->p95_ms,
+                            figure->left_queued.c_str());
+            else
+                std::printf("  %-21s %-14s   never waited for the key\n", figures.name.c_str(),
+                            key.name.c_str());
+        }
+    }
+}
+
+void print_whole_runs(const std::vector<Figures> &all) {
+    std::printf("\nWhole run, no terminal   %14s %12s %14s\n", "instructions", "median ms",
+                "peak RSS KiB");
+    for (const Figures &figures : all) {
+        const WholeRun &run = figures.whole;
+        std::printf("  %-22s %14s %12.3f %14ld\n", figures.name.c_str(),
+                    run.instructions ? std::to_string(*run.instructions).c_str() : "n/a",
+                    run.median_ms, run.peak_rss_kib);
+    }
+}
+
+void print_ratios(const Figures &ours, const Figures &peer, const std::vector<Key> &keys) {
+    std::printf("  vs %-19s", peer.name.c_str());
+    for (const Key &key : keys) {
+        const auto &mine = ours.latency.at(key.name), &theirs = peer.latency.at(key.name);
+        if (mine && theirs)
+            std::printf(" %s %s,", key.name.c_str(),
+                        ratio(mine->median_ms, theirs->median_ms).c_str());
+    }
+    if (ours.whole.instructions && peer.whole.instructions)
+        std::printf(
+            " instructions %s,",
+            ratio(double(*ours.whole.instructions), double(*peer.whole.instructions)).c_str());
+    std::printf(" wall %s, memory %s\n", ratio(ours.whole.median_ms, peer.whole.median_ms).c_str(),
+                ratio(double(ours.whole.peak_rss_kib), double(peer.whole.peak_rss_kib)).c_str());
+}
+
+void goal(const char *what, bool met, const std::string &figure) {
+    std::printf("  %-58s %-6s %s\n", what, met ? "met" : "MISSED", figure.c_str());
+}
+
+void print_goals(const Figures &ours, const Figures &c_peer, const Figures &shell) {
+    std::printf("\nGoals\n");
+    const auto &escape = ours.latency.at("lone Escape");
+    if (escape)
+        goal("lone Escape ends the wait within 15 ms (median)", escape->median_ms <= 15,
+             ratio(escape->median_ms, 1.0) + " ms");
+    const auto &letter = ours.latency.at("letter"), &arrow = ours.latency.at("arrow");
+    const auto &shell_letter = shell.latency.at("letter");
+    if (letter && shell_letter) {
+        const double limit = 1.5 * shell_letter->median_ms;
+        goal("letter within 1.5x the shell peer's letter", letter->median_ms <= limit,
+             ratio(letter->median_ms, shell_letter->median_ms) + "x");
+        if (arrow)
+            goal("arrow within 1.5x the shell peer's letter", arrow->median_ms <= limit,
+                 ratio(arrow->median_ms, shell_letter->median_ms) + "x");
+    }
+    const WholeRun &mine = ours.whole, &c = c_peer.whole;
+    if (mine.instructions && c.instructions)
+        goal("no more instructions than the C program", *mine.instructions <= *c.instructions,
+             ratio(double(*mine.instructions), double(*c.instructions)));
+    goal("no more memory than the C program", mine.peak_rss_kib <= c.peak_rss_kib,
+         ratio(double(mine.peak_rss_kib), double(c.peak_rss_kib)));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -160,86 +254,19 @@ int main(int argc, char **argv) {
     };
     const std::vector<Key> keys = {{"letter", "a"}, {"arrow", "\x1b[A"}, {"lone Escape", "\x1b"}};
 
-    char date[32];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(date, sizeof date, "%Y-%m-%d", std::gmtime(&now));
-    // The CPUs this process may run on, which taskset or a container may make fewer than the
-    // machine's.
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    const int usable = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0
-                           ? CPU_COUNT(&cpus)
-                           : static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
-    std::printf("greeting benchmark, %s, %d CPUs usable, %d runs per latency figure\n\n", date,
-                usable, runs);
-
-    std::printf("Key to exit (ms)        %-14s %8s %8s  %s\n", "key", "median", "p95",
-                "left queued");
-    std::vector<std::vector<std::optional<Latency>>> latency;
-    for (const Program &program : programs) {
-        latency.emplace_back();
-        for (const Key &key : keys) {
-            const auto figure = key_to_exit(program, key, runs);
-            latency.back().push_back(figure);
-            if (figure)
-                std::printf("  %-21s %-14s %8.2f %8.2f  \"%s\"\n", program.name.c_str(),
-                            key.name.c_str(), figure->median_ms, figure->p95_ms,
-                            figure->left_queued.c_str());
-            else
-                std::printf("  %-21s %-14s   never waited for the key\n", program.name.c_str(),
-                            key.name.c_str());
-        }
-    }
-
-    std::printf("\nWhole run, no terminal   %14s %12s %14s\n", "instructions", "median ms",
-                "peak RSS KiB");
-    std::vector<WholeRun> whole;
+    print_heading(runs);
+    std::vector<Figures> all;
     const Folder work; // a folder of this run's own, so that runs side by side keep apart
     for (const Program &program : programs) {
-        whole.push_back(whole_run(program, runs * 5, valgrind, work));
-        const WholeRun &run = whole.back();
-        std::printf("  %-22s %14s %12.3f %14ld\n", program.name.c_str(),
-                    run.instructions ? std::to_string(*run.instructions).c_str() : "n/a",
-                    run.median_ms, run.peak_rss_kib);
+        Figures figures{program.name, {}, {}};
+        for (const Key &key : keys) figures.latency[key.name] = key_to_exit(program, key, runs);
+        figures.whole = whole_run(program, runs * 5, valgrind, work);
+        all.push_back(figures);
     }
-
+    print_latencies(all, keys);
+    print_whole_runs(all);
     std::printf("\nRatios, greeting / peer\n");
-    for (std::size_t peer = 1; peer < programs.size(); ++peer) {
-        std::printf("  vs %-19s", programs[peer].name.c_str());
-        for (std::size_t key = 0; key < keys.size(); ++key)
-            if (latency[0][key] && latency[peer][key])
-                std::printf(
-                    " %s %s,", keys[key].name.c_str(),
-                    ratio(latency[0][key]->median_ms, latency[peer][key]->median_ms).c_str());
-        if (whole[0].instructions && whole[peer].instructions)
-            std::printf(
-                " instructions %s,",
-                ratio(double(*whole[0].instructions), double(*whole[peer].instructions)).c_str());
-        std::printf(" wall %s, memory %s\n",
-                    ratio(whole[0].median_ms, whole[peer].median_ms).c_str(),
-                    ratio(double(whole[0].peak_rss_kib), double(whole[peer].peak_rss_kib)).c_str());
-    }
-
-    std::printf("\nGoals\n");
-    auto goal = [](const char *what, bool met, const std::string &figure) {
-        std::printf("  %-58s %-6s %s\n", what, met ? "met" : "MISSED", figure.c_str());
-    };
-    if (latency[0][2])
-        goal("lone Escape ends the wait within 15 ms (median)", latency[0][2]->median_ms <= 15,
-             ratio(latency[0][2]->median_ms, 1.0) + " ms");
-    if (latency[0][0] && latency[2][0]) {
-        const double limit = 1.5 * latency[2][0]->median_ms;
-        goal("letter within 1.5x the shell peer's letter", latency[0][0]->median_ms <= limit,
-             ratio(latency[0][0]->median_ms, latency[2][0]->median_ms) + "x");
-        if (latency[0][1])
-            goal("arrow within 1.5x the shell peer's letter", latency[0][1]->median_ms <= limit,
-                 ratio(latency[0][1]->median_ms, latency[2][0]->median_ms) + "x");
-    }
-    if (whole[0].instructions && whole[1].instructions)
-        goal("no more instructions than the C program",
-             *whole[0].instructions <= *whole[1].instructions,
-             ratio(double(*whole[0].instructions), double(*whole[1].instructions)));
-    goal("no more memory than the C program", whole[0].peak_rss_kib <= whole[1].peak_rss_kib,
-         ratio(double(whole[0].peak_rss_kib), double(whole[1].peak_rss_kib)));
+    for (std::size_t peer = 1; peer < all.size(); ++peer) print_ratios(all[0], all[peer], keys);
+    print_goals(all[0], all[1], all[2]);
     return 0;
 }

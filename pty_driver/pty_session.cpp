@@ -1,25 +1,21 @@
 #include "pty_session.h"
 
+#include "child_setup.h"
+#include "exec_args.h"
 #include "files.h"
+#include "terminal_pair.h"
 #include "waiting.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -59,31 +55,46 @@ PtySession::PtySession(const Launch &launch) {
 }
 
 void PtySession::start(const Launch &launch) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) fail("posix_openpt");
-    const std::string name = ::ptsname(master_);
-    slave_ = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0) fail("open " + name);
-    winsize size{24, 80, 0, 0};
-    ::ioctl(master_, TIOCSWINSZ, &size);
+    const TerminalPair terminal = open_terminal_pair();
+    master_ = terminal.master;
+    slave_ = terminal.slave;
     ::tcgetattr(slave_, &initial_);
-
     directory_ = fresh_folder("pty-session");
 
-    Stream streams[3] = {launch.input, launch.output, launch.error};
-    int child_pipe[3] = {-1, -1, -1};
+    ChildPlan plan = plan_child(launch);
+    plan.terminal = terminal.name;
+    const ExecArgs exec(launch.argv, launch.extra_environment);
+    pid_ = ::fork();
+    if (pid_ < 0) fail("fork");
+    if (pid_ == 0) run_child(plan, exec);
+    for (int fd : {plan.pipe_ends[0], plan.pipe_ends[1], plan.pipe_ends[2], plan.job_status,
+                   plan.job_commands})
+        if (fd >= 0) ::close(fd);
+    if (launch.job != Job::none) await_job();
+    if (plan.streams[0] == Stream::pipe && !launch.input_text.empty())
+        send_input_pipe(launch.input_text, false);
+}
+
+// The child's streams, files and pipes, made before the fork; this side's ends are kept here.
+ChildPlan PtySession::plan_child(const Launch &launch) {
+    ChildPlan plan;
+    plan.controlling_terminal = launch.controlling_terminal;
+    plan.ignored_signals = launch.ignored_signals;
+    plan.job = launch.job;
+    const Stream streams[3] = {launch.input, launch.output, launch.error};
     for (int target = 0; target < 3; ++target) {
-        if (streams[target] == Stream::file && target == 0) {
-            std::ofstream(directory_ + stream_file(0), std::ios::binary) << launch.input_text;
-        }
+        plan.streams[target] = streams[target];
+        plan.files[target] = directory_ + stream_file(target);
+        if (streams[target] == Stream::file && target == 0)
+            std::ofstream(plan.files[0], std::ios::binary) << launch.input_text;
         if (streams[target] != Stream::pipe) continue;
         int ends[2];
         if (pipe_cloexec(ends) != 0) fail("pipe");
         if (target == 0) {
-            child_pipe[0] = ends[0];
+            plan.pipe_ends[0] = ends[0];
             input_pipe_ = ends[1];
         } else {
-            child_pipe[target] = ends[1];
+            plan.pipe_ends[target] = ends[1];
             output_pipe_ = ends[0];
             if (launch.close_output_pipe) { // no reader left at all when the program starts
                 ::close(output_pipe_);
@@ -91,140 +102,26 @@ void PtySession::start(const Launch &launch) {
             }
         }
     }
-
-    std::vector<std::string> environment;
-    for (char **entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-    for (const std::string &entry : launch.extra_environment) environment.push_back(entry);
-    std::vector<char *> envp, argv;
-    for (std::string &entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> arguments = launch.argv;
-    for (std::string &argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const std::string files = directory_;
-    int status_pipe[2] = {-1, -1}, command_pipe[2] = {-1, -1};
     if (launch.job != Job::none) {
+        int status_pipe[2], command_pipe[2];
         if (pipe_cloexec(status_pipe) != 0 || pipe_cloexec(command_pipe) != 0) fail("pipe");
-    }
-
-    pid_ = ::fork();
-    if (pid_ < 0) fail("fork");
-    if (pid_ == 0) {
-        ::setsid();
-        int terminal = -1;
-        if (launch.controlling_terminal) {
-            terminal = ::open(name.c_str(), O_RDWR); // a session leader's first terminal
-            ::ioctl(terminal, TIOCSCTTY, 0);         // the BSDs need asking
-        }
-        // Everything goes above 2 first, so no source is overwritten by another's dup2.
-        int sources[3];
-        for (int target = 0; target < 3; ++target) {
-            int source = -1;
-            switch (streams[target]) {
-            case Stream::terminal:
-                source = terminal;
-                break;
-            case Stream::file:
-                source = ::open((files + stream_file(target)).c_str(),
-                                target == 0 ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC, 0600);
-                break;
-            case Stream::pipe:
-                source = child_pipe[target];
-                break;
-            case Stream::null:
-                source = ::open("/dev/null", O_RDWR);
-                break;
-            case Stream::full:
-                source = ::open("/dev/full", O_RDWR);
-                break;
-            case Stream::closed:
-                break;
-            }
-            sources[target] = source < 0 ? -1 : ::fcntl(source, F_DUPFD, 10);
-        }
-        for (int target = 0; target < 3; ++target) {
-            if (sources[target] >= 0)
-                ::dup2(sources[target], target);
-            else
-                ::close(target);
-        }
-        // A job's shell keeps the terminal and its two pipes at 3, 4 and 5.
-        if (launch.job != Job::none) {
-            ::dup2(::fcntl(terminal, F_DUPFD, 10), 3);
-            ::dup2(::fcntl(status_pipe[1], F_DUPFD, 10), 4);
-            ::dup2(::fcntl(command_pipe[0], F_DUPFD, 10), 5);
-        }
-        for (int fd = launch.job != Job::none ? 6 : 3; fd < 1024; ++fd) ::close(fd);
-        const rlimit no_core{0, 0};
-        ::setrlimit(RLIMIT_CORE, &no_core);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int signal_number = 1; signal_number < NSIG; ++signal_number)
-            ::signal(signal_number, SIG_DFL);
-        for (int signal_number : launch.ignored_signals) ::signal(signal_number, SIG_IGN);
-        if (launch.job == Job::none) {
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        // A shell of the smallest kind: the program runs as its job, in a process group of
-        // its own in this session, so stop signals stop it as they would under a real shell.
-        ::signal(SIGTTOU, SIG_IGN);
-        int go[2];
-        if (::pipe(go) != 0) ::_exit(126);
-        const pid_t job = ::fork();
-        if (job == 0) {
-            ::setpgid(0, 0);
-            char ready;
-            ::close(go[1]);
-            if (::read(go[0], &ready, 1) != 1) ::_exit(126);
-            for (int fd : {3, 4, 5, go[0]}) ::close(fd);
-            ::signal(SIGTTOU, SIG_DFL);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        ::setpgid(job, job);
-        if (launch.job == Job::foreground) ::tcsetpgrp(3, job);
-        ::close(go[0]);
-        if (::write(4, &job, sizeof job) != sizeof job || ::write(go[1], "g", 1) != 1) ::_exit(126);
-        // Woken by the job's changes and by the test's commands, never by a clock.
-        const int fds[2] = {5, child_ended_fd()};
-        for (;;) {
-            int status;
-            while (::waitpid(job, &status, WUNTRACED | WCONTINUED | WNOHANG) == job) {
-                if (::write(4, &status, sizeof status) != sizeof status) ::_exit(126);
-                if (WIFEXITED(status) || WIFSIGNALED(status)) ::_exit(0);
-            }
-            bool ready[2];
-            if (!wait_readable(fds, ready, 2, Deadline::max())) ::_exit(126);
-            if (ready[1]) clear_child_ended();
-            if (!ready[0]) continue;
-            char what;
-            if (::read(5, &what, 1) != 1) { // the test is gone
-                ::kill(job, SIGKILL);
-                ::_exit(0);
-            }
-            ::tcsetpgrp(3, what == 'f' ? job : ::getpgrp());
-            ::kill(-job, SIGCONT);
-        }
-    }
-    for (int fd : child_pipe)
-        if (fd >= 0) ::close(fd);
-    if (launch.job != Job::none) {
-        ::close(status_pipe[1]);
-        ::close(command_pipe[0]);
         job_status_ = status_pipe[0];
+        plan.job_status = status_pipe[1];
+        plan.job_commands = command_pipe[0];
         job_commands_ = command_pipe[1];
-        bool ready;
-        if (!wait_readable(&job_status_, &ready, 1, deadline_after(30s)))
-            fail_because("starting the job", "no word from its shell within 30 s");
-        pid_t job = -1;
-        if (::read(job_status_, &job, sizeof job) != sizeof job)
-            fail_because("starting the job", "its shell ended before it named the job");
-        job_pid_ = job;
     }
-    if (streams[0] == Stream::pipe && !launch.input_text.empty())
-        send_input_pipe(launch.input_text, false);
+    return plan;
+}
+
+// The job's pid, which its shell names first.
+void PtySession::await_job() {
+    bool ready;
+    if (!wait_readable(&job_status_, &ready, 1, deadline_after(30s)))
+        fail_because("starting the job", "no word from its shell within 30 s");
+    pid_t job = -1;
+    if (::read(job_status_, &job, sizeof job) != sizeof job)
+        fail_because("starting the job", "its shell ended before it named the job");
+    job_pid_ = job;
 }
 
 PtySession::~PtySession() {
@@ -420,89 +317,4 @@ void PtySession::send_input_pipe(const std::string &bytes, bool close_after) {
         ::close(input_pipe_);
         input_pipe_ = -1;
     }
-}
-
-namespace {
-
-// The tree's launcher, or the one the environment names (see pty_session.h).
-std::string launcher() {
-    const char *other = std::getenv("GREETING_PROGRAM_LAUNCHER");
-    return other != nullptr ? other : PROGRAM_LAUNCHER;
-}
-
-} // namespace
-
-std::vector<std::string> program_command(const std::string &path,
-                                         const std::vector<std::string> &arguments) {
-    std::vector<std::string> command;
-    const std::string words = launcher();
-    for (std::size_t start = 0; !words.empty() && start <= words.size();) {
-        const std::size_t end = std::min(words.find('|', start), words.size());
-        command.push_back(words.substr(start, end - start));
-        start = end + 1;
-    }
-    command.push_back(path);
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return command;
-}
-
-bool emulated() {
-    return !launcher().empty();
-}
-
-Launch without_terminal(Launch launch) {
-    launch.controlling_terminal = false;
-    launch.input = Stream::null;
-    launch.output = Stream::file;
-    return launch;
-}
-
-bool exited_with(int status, int code) {
-    return WIFEXITED(status) && WEXITSTATUS(status) == code;
-}
-
-std::string describe_status(int status) {
-    if (WIFEXITED(status)) return "exit " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return std::string("signal ") + ::strsignal(WTERMSIG(status));
-    return "status " + std::to_string(status);
-}
-
-std::string printable(const std::string &bytes) {
-    std::string shown;
-    for (unsigned char c : bytes) {
-        if (c == '\\')
-            shown += "\\\\";
-        else if (c >= 0x20 && c < 0x7f)
-            shown += static_cast<char>(c);
-        else {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02x", c);
-            shown += code;
-        }
-    }
-    return shown;
-}
-
-std::string visible_text(const std::string &bytes) {
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r') continue;
-        if (c != '\x1b') {
-            text += c;
-            continue;
-        }
-        if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
-            std::size_t end = i + 2;
-            while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
-            if (end < bytes.size() && bytes[end] == 'C') {
-                const std::string count = bytes.substr(i + 2, end - i - 2);
-                text.append(count.empty() ? 1 : std::stoul(count), ' ');
-            }
-            i = end;
-        } else {
-            ++i; // a two-byte escape
-        }
-    }
-    return text;
 }

@@ -1,7 +1,13 @@
 #pragma once
 
 // Runs a program in a pseudo-terminal of its own, as a person at a terminal would, and lets a
-// test type keys, read the screen, and look at the terminal's mode and queue afterwards.
+// test type keys, read the screen, and look at the terminal's mode and queue afterwards. The
+// driver's other parts, which the tests use beside it, come with it.
+
+#include "launch.h"
+#include "launcher.h"
+#include "screen_text.h"
+#include "wait_status.h"
 
 #include <chrono>
 #include <optional>
@@ -10,35 +16,9 @@
 #include <termios.h>
 #include <vector>
 
+struct ChildPlan;
+
 using namespace std::chrono_literals;
-
-enum class Stream {
-    terminal, // the pseudo-terminal
-    file,     // a fresh file in the temporary directory (stdin: one holding `input_text`)
-    pipe,     // a pipe the test holds the other end of
-    null,     // /dev/null
-    full,     // /dev/full
-    closed,   // no descriptor at all
-};
-
-enum class Job {
-    none,       // the program leads a session of its own
-    foreground, // the program is a job of a small shell, in the foreground of its terminal
-    background, // the same, started in the background
-};
-
-struct Launch {
-    std::vector<std::string> argv;
-    Stream input = Stream::terminal;
-    Stream output = Stream::terminal;
-    Stream error = Stream::file;
-    bool controlling_terminal = true; // false: a new session with no terminal at all
-    std::string input_text;           // what an input file or pipe holds
-    std::vector<int> ignored_signals; // dispositions the child starts with, as nohup sets them
-    std::vector<std::string> extra_environment;
-    bool close_output_pipe = false; // the reader of an output pipe is gone before the start
-    Job job = Job::none;
-};
 
 class PtySession {
   public:
@@ -89,6 +69,8 @@ class PtySession {
 
   private:
     void start(const Launch &launch);
+    ChildPlan plan_child(const Launch &launch);
+    void await_job();
     // Ends and reaps the program (and a job's shell), closes and removes what it held; run by
     // the destructor and by a constructor that fails part way.
     void release();
@@ -112,33 +94,3 @@ class PtySession {
     int job_status_ = -1;   // the shell's reports: the job's pid, then each wait status
     int job_commands_ = -1; // to the shell: 'f' for fg, 'b' for bg
 };
-
-// The command that runs a program built in this tree, with `arguments`: the program itself, or,
-// in a cross build, the program under its emulator. GREETING_PROGRAM_LAUNCHER, where it is set,
-// names another launcher, its words joined with '|': the same image under an emulator of
-// another processor.
-std::vector<std::string> program_command(const std::string &path,
-                                         const std::vector<std::string> &arguments = {});
-// Whether the programs built here run under an emulator.
-bool emulated();
-
-// The same launch with no terminal at all: a new session, input from /dev/null, output to a
-// file.
-Launch without_terminal(Launch launch);
-
-// True when the wait status says the program exited normally with `code`.
-bool exited_with(int status, int code);
-std::string describe_status(int status);
-
-// Makes invisible bytes readable in failure messages.
-std::string printable(const std::string &bytes);
-
-// Keys as a terminal in its usual modes sends them.
-namespace keys {
-inline const std::string enter = "\r", space = " ", escape = "\x1b", letter = "a", up = "\x1b[A",
-                         f1 = "\x1bOP", f5 = "\x1b[15~", ctrl_c = "\x03";
-}
-
-// What a person sees of terminal output: cursor-forward moves become spaces, every other
-// escape sequence and each carriage return is dropped.
-std::string visible_text(const std::string &bytes);

@@ -1,5 +1,6 @@
 #include "x_session.h"
 
+#include "exec_args.h"
 #include "waiting.h"
 
 #include <cerrno>
@@ -13,8 +14,6 @@
 #include <thread>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -24,16 +23,8 @@ using Clock = std::chrono::steady_clock;
 pid_t start(const std::string &display, const std::vector<std::string> &argv,
             const std::vector<std::string> &extra, int output) {
     std::vector<std::string> environment = {"DISPLAY=" + display};
-    for (char **entry = environ; *entry != nullptr; ++entry)
-        if (std::string(*entry).rfind("DISPLAY=", 0) != 0) environment.emplace_back(*entry);
     environment.insert(environment.end(), extra.begin(), extra.end());
-    std::vector<char *> args, envp;
-    std::vector<std::string> arguments = argv;
-    for (std::string &argument : arguments) args.push_back(argument.data());
-    args.push_back(nullptr);
-    for (std::string &entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
+    const ExecArgs exec(argv, environment);
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -42,7 +33,7 @@ pid_t start(const std::string &display, const std::vector<std::string> &argv,
         ::dup2(null, 0);
         ::dup2(output >= 0 ? output : null, 1);
         ::dup2(null, 2);
-        ::execvpe(args[0], args.data(), envp.data());
+        ::execvpe(exec.argv()[0], exec.argv(), exec.envp());
         ::_exit(127);
     }
     return pid;
