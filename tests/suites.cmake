@@ -25,7 +25,7 @@ endfunction()
 # Ends the calling suite's CMakeLists outside the native release tree, the one tree that runs the
 # suites about the release and the tools around it (the select() build proves the wait, and
 # these would only run again there). A macro, so that its return() is the caller's.
-macro(native_release_tree_only)
+macro(return_unless_native_release_tree)
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Release" OR CMAKE_CROSSCOMPILING OR GREETING_WAIT_WITH_SELECT)
     return()
   endif()

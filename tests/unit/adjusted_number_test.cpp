@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 struct SetGetCase {
-    std::int32_t stored_argument;
+    std::int32_t argument; // given to set()
     std::int32_t read_back;
 };
 
@@ -12,7 +12,7 @@ class AdjustedNumberRoundTrip : public testing::TestWithParam<SetGetCase> {};
 
 TEST_P(AdjustedNumberRoundTrip, ReadsBackOneLess) {
     AdjustedNumber number;
-    number.set(GetParam().stored_argument);
+    number.set(GetParam().argument);
     EXPECT_EQ(number.get(), GetParam().read_back);
     EXPECT_EQ(number.get(), GetParam().read_back) << "get must leave the number unchanged";
 }

@@ -101,7 +101,8 @@ termios cooked_mode() {
     return mode;
 }
 
-bool same_mode(const termios &a, const termios &b) {
+// Every byte the same: the scripted terminal keeps a mode whole, as it was set.
+bool identical_mode(const termios &a, const termios &b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
@@ -117,8 +118,8 @@ class ScriptedWait : public testing::Test {
     // The mode was changed once to the reading mode and then put back.
     void expect_changed_and_restored() {
         ASSERT_EQ(script.modes_set.size(), 2u);
-        EXPECT_TRUE(same_mode(script.modes_set[0], keystroke_mode(cooked_mode())));
-        EXPECT_TRUE(same_mode(script.mode, cooked_mode())) << "mode not put back";
+        EXPECT_TRUE(identical_mode(script.modes_set[0], keystroke_mode(cooked_mode())));
+        EXPECT_TRUE(identical_mode(script.mode, cooked_mode())) << "mode not put back";
     }
 
     ScriptedTerminal script;
@@ -226,36 +227,37 @@ TEST_P(InjectedFault, EndsOrRetriesAndPutsTheModeBack) {
     EXPECT_EQ(script.modes_set.size(), c.modes_set);
     if (c.modes_set == 2) expect_changed_and_restored();
     if (c.modes_set == 0) {
-        EXPECT_TRUE(same_mode(script.mode, cooked_mode()));
+        EXPECT_TRUE(identical_mode(script.mode, cooked_mode()));
     }
     EXPECT_EQ(script.closed, script.opened) << "the terminal was left open";
 }
 
-constexpr int up = 0x1b;
+constexpr int escape_code = 0x1b; // what the wait gives for an arrow: its first byte, Escape
 const std::string arrow = "\x1b[A";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, InjectedFault,
     testing::Values(
-        FaultCase{"open_interrupted", Call::open, {EINTR, EINTR}, up, arrow, 2},
+        FaultCase{"open_interrupted", Call::open, {EINTR, EINTR}, escape_code, arrow, 2},
         FaultCase{"open_no_terminal", Call::open, {ENXIO}, key_eof, "", 0},
         FaultCase{"open_denied", Call::open, {EACCES}, key_eof, "", 0},
-        FaultCase{"get_mode_interrupted", Call::get_mode, {EINTR}, up, arrow, 2},
+        FaultCase{"get_mode_interrupted", Call::get_mode, {EINTR}, escape_code, arrow, 2},
         FaultCase{"get_mode_not_a_terminal", Call::get_mode, {ENOTTY}, key_eof, "", 0},
         FaultCase{"get_mode_bad_descriptor", Call::get_mode, {EBADF}, key_eof, "", 0},
-        FaultCase{"change_interrupted", Call::set_mode, {EINTR}, up, arrow, 2},
+        FaultCase{"change_interrupted", Call::set_mode, {EINTR}, escape_code, arrow, 2},
         FaultCase{"change_fails", Call::set_mode, {EIO}, key_eof, "", 0},
-        FaultCase{"restore_interrupted", Call::set_mode, {0, EINTR}, up, arrow, 2},
-        FaultCase{"restore_fails", Call::set_mode, {0, EIO}, up, arrow, 1},
-        FaultCase{"poll_interrupted", Call::wait_readable, {EINTR, 0, EINTR}, up, arrow, 2},
-        FaultCase{"poll_fails", Call::wait_readable, {EBADF}, up, "\x1b", 2},
-        FaultCase{"poll_fails_later", Call::wait_readable, {0, ENOMEM}, up, "\x1b[", 2},
-        FaultCase{"read_interrupted", Call::read_byte, {EINTR, EINTR}, up, arrow, 2},
-        FaultCase{"read_interrupted_mid_key", Call::read_byte, {0, EINTR}, up, arrow, 2},
+        FaultCase{"restore_interrupted", Call::set_mode, {0, EINTR}, escape_code, arrow, 2},
+        FaultCase{"restore_fails", Call::set_mode, {0, EIO}, escape_code, arrow, 1},
+        FaultCase{
+            "poll_interrupted", Call::wait_readable, {EINTR, 0, EINTR}, escape_code, arrow, 2},
+        FaultCase{"poll_fails", Call::wait_readable, {EBADF}, escape_code, "\x1b", 2},
+        FaultCase{"poll_fails_later", Call::wait_readable, {0, ENOMEM}, escape_code, "\x1b[", 2},
+        FaultCase{"read_interrupted", Call::read_byte, {EINTR, EINTR}, escape_code, arrow, 2},
+        FaultCase{"read_interrupted_mid_key", Call::read_byte, {0, EINTR}, escape_code, arrow, 2},
         FaultCase{"read_hung_up", Call::read_byte, {EIO}, key_eof, "", 2},
         FaultCase{"read_bad_descriptor", Call::read_byte, {EBADF}, key_eof, "", 2},
-        FaultCase{"read_fails_mid_key", Call::read_byte, {0, EIO}, up, "\x1b", 2},
-        FaultCase{"close_fails", Call::close, {EIO}, up, arrow, 2}),
+        FaultCase{"read_fails_mid_key", Call::read_byte, {0, EIO}, escape_code, "\x1b", 2},
+        FaultCase{"close_fails", Call::close, {EIO}, escape_code, arrow, 2}),
     CaseName());
 
 TEST_F(ScriptedWait, RestoreIsTriedOnceAndItsFailureIgnored) {
