@@ -120,12 +120,7 @@ TEST_P(ConsoleEndingKey, EndsTheWaitWithStatusZero) {
     expect_clean_end(console);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ConsoleEndingKey,
-                         testing::Values(KeysCase{"return", {"Return"}},
-                                         KeysCase{"space", {"space"}}, KeysCase{"letter", {"a"}},
-                                         KeysCase{"escape", {"Escape"}}, KeysCase{"up", {"Up"}},
-                                         KeysCase{"f1", {"F1"}}, KeysCase{"ctrl_c", {"ctrl+c"}}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, ConsoleEndingKey, testing::ValuesIn(ending_keys), CaseName());
 
 // Pressed and released alone, these reach the console as key events without a character. The
 // lock keys go twice, so that the display's lock state is as it was for the next test.
@@ -141,12 +136,8 @@ TEST_P(ConsoleSilentKey, KeepsTheProgramWaitingUntilARealKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ConsoleSilentKey,
-                         testing::Values(KeysCase{"shift", {"Shift_L"}},
-                                         KeysCase{"control", {"Control_L"}},
-                                         KeysCase{"alt", {"Alt_L"}},
-                                         KeysCase{"caps_lock", {"Caps_Lock", "Caps_Lock"}},
-                                         KeysCase{"num_lock", {"Num_Lock", "Num_Lock"}},
-                                         KeysCase{"scroll_lock", {"Scroll_Lock", "Scroll_Lock"}}),
+                         testing::ValuesIn(with(silent_keys,
+                                                {{"scroll_lock", {"Scroll_Lock", "Scroll_Lock"}}})),
                          CaseName());
 
 TEST(WineConsoleWindow, KeyPressedBeforeTheProgramStartsEndsItAtOnce) {

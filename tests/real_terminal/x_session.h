@@ -42,6 +42,24 @@ inline void PrintTo(const KeysCase &c, std::ostream *out) {
     *out << c.name;
 }
 
+// The keys that end the wait in every terminal here, and those that do not: modifiers and locks
+// pressed alone, the locks twice, so that the display's lock state is as it was for the next
+// test. Each terminal's table adds its own to these.
+inline const std::vector<KeysCase> ending_keys = {
+    {"return", {"Return"}}, {"space", {"space"}}, {"letter", {"a"}},     {"escape", {"Escape"}},
+    {"up", {"Up"}},         {"f1", {"F1"}},       {"ctrl_c", {"ctrl+c"}}};
+inline const std::vector<KeysCase> silent_keys = {{"shift", {"Shift_L"}},
+                                                  {"control", {"Control_L"}},
+                                                  {"alt", {"Alt_L"}},
+                                                  {"caps_lock", {"Caps_Lock", "Caps_Lock"}},
+                                                  {"num_lock", {"Num_Lock", "Num_Lock"}}};
+
+// `table`, and `more` after it.
+inline std::vector<KeysCase> with(std::vector<KeysCase> table, const std::vector<KeysCase> &more) {
+    table.insert(table.end(), more.begin(), more.end());
+    return table;
+}
+
 // The id of the first window on screen whose title is `title`, or "" when none appears in time.
 std::string find_window(const std::string &title, std::chrono::milliseconds timeout = 30s);
 

@@ -154,12 +154,8 @@ TEST_P(XtermEndingKey, EndsTheWaitUnechoedAndLeavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, XtermEndingKey,
-                         testing::Values(KeysCase{"return", {"Return"}},
-                                         KeysCase{"space", {"space"}}, KeysCase{"letter", {"a"}},
-                                         KeysCase{"escape", {"Escape"}}, KeysCase{"up", {"Up"}},
-                                         KeysCase{"f1", {"F1"}}, KeysCase{"ctrl_c", {"ctrl+c"}},
-                                         KeysCase{"alt_x", {"alt+x"}},
-                                         KeysCase{"e_acute", {"eacute"}}),
+                         testing::ValuesIn(with(ending_keys,
+                                                {{"alt_x", {"alt+x"}}, {"e_acute", {"eacute"}}})),
                          CaseName());
 
 // Pressed and released alone, these produce no input. The lock keys go twice, so that the
@@ -175,13 +171,7 @@ TEST_P(XtermSilentKey, KeepsTheProgramWaitingUntilARealKey) {
     expect_clean_end(xterm);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, XtermSilentKey,
-                         testing::Values(KeysCase{"shift", {"Shift_L"}},
-                                         KeysCase{"control", {"Control_L"}},
-                                         KeysCase{"alt", {"Alt_L"}},
-                                         KeysCase{"caps_lock", {"Caps_Lock", "Caps_Lock"}},
-                                         KeysCase{"num_lock", {"Num_Lock", "Num_Lock"}}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, XtermSilentKey, testing::ValuesIn(silent_keys), CaseName());
 
 TEST(Xterm, SecondKeyOfABurstIsLeftForTheShell) {
     Xterm xterm("", "b");
