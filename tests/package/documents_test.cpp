@@ -1,0 +1,73 @@
+// What the packages tell their users: the notices name every runtime linked in, the tarball's
+// README's commands work as written, the manual page's footer names this version.
+
+#include "package_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each runtime linked in, by its Debian source package and the version configure found, and how
+// it is linked, as it is.
+TEST(Licences, NoticesNameEveryRuntimeAndHowItIsLinked) {
+    const Folder folder;
+    ASSERT_TRUE(run_in(folder, "'" + cmake + "' -E tar xf '" TARBALL "'"));
+    const std::string notices =
+        read_file(folder / TARBALL_ROOT "/share/doc/greeting/THIRD-PARTY-NOTICES");
+    const char *linking = LINKED_STATICALLY ? "linked statically" : "linked dynamically";
+    for (const char *part : {"GNU C Library", "LGPL-2.1", "libstdc++", "GCC Runtime Library",
+                             LIBC_SOURCE " " LIBC_VERSION, GCC_SOURCE " " GCC_VERSION, linking})
+        EXPECT_TRUE(contains(notices, part)) << "no " << part << " in:\n" << notices;
+}
+
+// The commands a block of `text` shows, four spaces in, in the first block after `heading`.
+std::vector<std::string> commands_after(const std::string &text, const std::string &heading) {
+    std::vector<std::string> commands;
+    std::istringstream lines(text.substr(std::min(text.find("\n" + heading + "\n"), text.size())));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("    ", 0) == 0)
+            commands.push_back(line.substr(4));
+        else if (!commands.empty())
+            break;
+    }
+    return commands;
+}
+
+// The tarball's README is a Linux user's, and its commands work as written: run in the folder
+// that holds the tarball, with a home of the test's own, they put the program in ~/.local/bin
+// and start it from there.
+TEST(Readme, TarballCommandsWorkAsWritten) {
+    const Folder folder;
+    ASSERT_TRUE(run_in(folder, "'" + cmake + "' -E tar xf '" TARBALL "'"));
+    const std::string readme = read_file(folder / TARBALL_ROOT "/share/doc/greeting/README");
+    EXPECT_EQ(readme.find("cmake"), std::string::npos) << "a maintainer's matter:\n" << readme;
+    const std::vector<std::string> commands = commands_after(readme, "Running it");
+    ASSERT_EQ(commands.size(), 2u) << readme;
+    const Folder home;
+    std::string said;
+    ASSERT_TRUE(
+        output_of("cd '" PACKAGE_DIR "' && HOME='" + home.path() + "' && " + commands[0], said))
+        << commands[0] << "\n"
+        << said;
+    EXPECT_EQ(commands[1], "~/.local/bin/greeting");
+    expect_program_runs(home / ".local/bin/greeting");
+    EXPECT_TRUE(exists(home / ".local/share/man/man1/greeting.1"));
+}
+
+TEST(ManualPage, FooterNamesTheProgramAndItsVersion) {
+    if (std::string(MAN_RENDERER).empty()) GTEST_SKIP() << "no mandoc or groff here";
+    const std::string renderer = MAN_RENDERER;
+    const bool groff =
+        renderer.size() >= 5 && renderer.compare(renderer.size() - 5, 5, "groff") == 0;
+    std::string page;
+    ASSERT_TRUE(output_of("'" + renderer + (groff ? "' -mdoc -Tascii '" : "' -T ascii '") +
+                              SOURCE_DIR "/doc/greeting.1'",
+                          page));
+    std::istringstream lines(page);
+    std::string line, last;
+    while (std::getline(lines, line))
+        if (line.find_first_not_of(" \b_") != std::string::npos) last = line;
+    EXPECT_EQ(last.rfind("greeting " VERSION, 0), 0u) << "footer: " << last;
+}
+
+} // namespace
