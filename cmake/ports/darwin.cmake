@@ -34,47 +34,44 @@ if(NOT npm_program)
   list(APPEND GREETING_PORT_PACKAGES npm)
 endif()
 set(GREETING_PORT_NPM ${npm_tools})
-if(CMAKE_SCRIPT_MODE_FILE)
-  if(PREPARE)
-    # libc++ for the target, built by zig once: what zig links into a program of its own, built
-    # into a cache of the probe's own, where they are the only two (zig's link line names them,
-    # but unquoted, which a path with a space would break). Stripped (-s), they hold no path of
-    # this machine.
-    if(EXISTS ${runtime}/libc++.a)
-      return()
-    endif()
-    set(work ${runtime}.work)
-    file(REMOVE_RECURSE ${work})
-    file(WRITE ${work}/probe.cpp "#include <iostream>\nint main() { std::cout << 9; }\n")
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env ZIG_GLOBAL_CACHE_DIR=${work}/cache
-                            ZIG_LOCAL_CACHE_DIR=${work}/cache
-                            ${zig} c++ -target ${GREETING_ZIG_TARGET} -O2 -g0 -s -v
-                            ${work}/probe.cpp -o ${work}/probe
-                    ERROR_VARIABLE said RESULT_VARIABLE failed OUTPUT_QUIET)
-    file(GLOB_RECURSE libraries ${work}/cache/libc++.a ${work}/cache/libc++abi.a)
-    list(LENGTH libraries found)
-    if(failed OR NOT found EQUAL 2)
-      message(FATAL_ERROR "zig could not build libc++ for ${GREETING_ZIG_TARGET}:\n${said}")
-    endif()
-    file(MAKE_DIRECTORY ${runtime}/sdk/usr/lib)
-    file(COPY ${libraries} DESTINATION ${runtime})
-    # The libSystem stubs of that macOS, where Apple's compiler driver looks for them.
-    get_filename_component(zig_home ${zig} DIRECTORY)
-    string(REGEX REPLACE "\\..*" "" major ${GREETING_MACOS_MINIMUM})
-    configure_file(${zig_home}/lib/libc/darwin/libSystem.${major}.tbd
-                   ${runtime}/sdk/usr/lib/libSystem.tbd COPYONLY)
-    file(REMOVE_RECURSE ${work})
+if(CMAKE_SCRIPT_MODE_FILE AND PREPARE)
+  # libc++ for the target, built by zig once: what zig links into a program of its own, built
+  # into a cache of the probe's own, where they are the only two (zig's link line names them,
+  # but unquoted, which a path with a space would break). Stripped (-s), they hold no path of
+  # this machine.
+  if(EXISTS ${runtime}/libc++.a)
     return()
   endif()
-  include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
+  set(work ${runtime}.work)
+  file(REMOVE_RECURSE ${work})
+  file(WRITE ${work}/probe.cpp "#include <iostream>\nint main() { std::cout << 9; }\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ZIG_GLOBAL_CACHE_DIR=${work}/cache
+                          ZIG_LOCAL_CACHE_DIR=${work}/cache
+                          ${zig} c++ -target ${GREETING_ZIG_TARGET} -O2 -g0 -s -v
+                          ${work}/probe.cpp -o ${work}/probe
+                  ERROR_VARIABLE said RESULT_VARIABLE failed OUTPUT_QUIET)
+  file(GLOB_RECURSE libraries ${work}/cache/libc++.a ${work}/cache/libc++abi.a)
+  list(LENGTH libraries found)
+  if(failed OR NOT found EQUAL 2)
+    message(FATAL_ERROR "zig could not build libc++ for ${GREETING_ZIG_TARGET}:\n${said}")
+  endif()
+  file(MAKE_DIRECTORY ${runtime}/sdk/usr/lib)
+  file(COPY ${libraries} DESTINATION ${runtime})
+  # The libSystem stubs of that macOS, where Apple's compiler driver looks for them.
+  get_filename_component(zig_home ${zig} DIRECTORY)
+  string(REGEX REPLACE "\\..*" "" major ${GREETING_MACOS_MINIMUM})
+  configure_file(${zig_home}/lib/libc/darwin/libSystem.${major}.tbd
+                 ${runtime}/sdk/usr/lib/libSystem.tbd COPYONLY)
+  file(REMOVE_RECURSE ${work})
   return()
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+answer_as_a_script_or_configure()
 
 if(NOT EXISTS ${zig} OR NOT EXISTS ${runtime}/libc++.a)
   message(FATAL_ERROR "This Mac build needs zig from npm and the libc++ it builds, which are not "
                       "in ${npm_tools}: tools/install-packages installs them there.")
 endif()
-include(${CMAKE_CURRENT_LIST_DIR}/own_flags.cmake)
 set(CMAKE_SYSTEM_NAME Darwin)
 set(CMAKE_CXX_COMPILER ${zig} c++)
 # zig keeps a cache of what it compiles, by default in the builder's home: the tree's own here,
@@ -106,8 +103,4 @@ set(CMAKE_CXX_LINK_EXECUTABLE
     "\"${GREETING_LINK_DRIVER}\" --target=${apple_target} -fuse-ld=lld -Wl,--threads=1 \
 -nostdlib++ -isysroot \"${runtime}/sdk\" <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> \
 <LINK_LIBRARIES> \"${runtime}/libc++.a\" \"${runtime}/libc++abi.a\"")
-set(CMAKE_FIND_ROOT_PATH ${runtime}/sdk)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+find_target_files_in(${runtime}/sdk)

@@ -11,20 +11,13 @@ string(REPLACE "_" "-" cpu ${cpu}) # Debian's package names write x86_64 as x86-
 set(GREETING_PORT_NEEDS ${GREETING_TRIPLET}-g++ ${GREETING_WINE_NAME} wineserver)
 set(GREETING_PORT_PACKAGES g++-mingw-w64-${cpu} wine ${GREETING_WINE_PACKAGE})
 set(GREETING_PORT_PATHS /usr/lib/wine) # where Debian keeps wine64
-if(CMAKE_SCRIPT_MODE_FILE)
-  include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
-  return()
-endif()
-
-include(${CMAKE_CURRENT_LIST_DIR}/own_flags.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+answer_as_a_script_or_configure()
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_CXX_COMPILER ${GREETING_TRIPLET}-g++)
 set(CMAKE_RC_COMPILER ${GREETING_TRIPLET}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${GREETING_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+find_target_files_in(/usr/${GREETING_TRIPLET})
 
 # The C++ runtime, libgcc and winpthread go into the executable, so it needs no DLL that
 # Windows itself does not ship.
