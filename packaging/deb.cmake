@@ -41,6 +41,23 @@ if(GREETING_LINKED_STATICALLY)
   file(READ packaging/debian/copyright-static.in static_copyright)
   string(CONFIGURE "${static_copyright}\n" GREETING_STATIC_COPYRIGHT @ONLY)
 endif()
+# The licence's text as LICENSE has it, after its copyright line, as Debian's format writes it:
+# a space before each line, and a full stop for a blank one.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE licence_lines)
+set(GREETING_LICENCE_TEXT "")
+set(after_copyright FALSE)
+foreach(line IN LISTS licence_lines)
+  if(after_copyright AND (GREETING_LICENCE_TEXT OR line))
+    if(line)
+      string(APPEND GREETING_LICENCE_TEXT " ${line}\n")
+    else()
+      string(APPEND GREETING_LICENCE_TEXT " .\n")
+    endif()
+  elseif(line MATCHES "^Copyright ")
+    set(after_copyright TRUE)
+  endif()
+endforeach()
+string(REGEX REPLACE "\n$" "" GREETING_LICENCE_TEXT "${GREETING_LICENCE_TEXT}")
 configure_file(packaging/debian/copyright.in copyright @ONLY)
 add_custom_command(
   OUTPUT greeting.1.gz changelog.gz

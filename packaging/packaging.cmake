@@ -108,6 +108,13 @@ elseif(APPLE)
 else: libc++ is inside the program, which uses only the system library every Mac has.")
 else()
   runtime_sources(libstdc++.a GREETING_GCC libc.a GREETING_LIBC)
+  # The binary package that holds GCC's copyright file, named for the compiler its source is.
+  string(REGEX REPLACE "-cross$" "" gcc "${GREETING_GCC_SOURCE}")
+  if(NOT gcc AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU") # dpkg does not know the library
+    string(REGEX REPLACE "\\..*" "" major "${CMAKE_CXX_COMPILER_VERSION}")
+    set(gcc gcc-${major})
+  endif()
+  set(GREETING_GCC_BASE "${gcc}-base")
   set(notices_template ${PROJECT_SOURCE_DIR}/packaging/linux/THIRD-PARTY-NOTICES.in)
   set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
   # The notices say how the image was linked, as it was.
