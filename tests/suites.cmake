@@ -1,5 +1,11 @@
 # What every suite's CMakeLists uses, here and in the Windows suite's build for this machine.
 
+# What a Linux or Mac package installs under its prefix, the tarball's files: each package's tests
+# look for these, given them joined with '|' (a list would come apart on its way to a test).
+set(GREETING_INSTALLED_FILES bin/greeting share/man/man1/greeting.1 share/doc/greeting/README
+    share/doc/greeting/LICENSE share/doc/greeting/NEWS.md share/doc/greeting/THIRD-PARTY-NOTICES)
+string(JOIN "|" GREETING_INSTALLED_FILES_JOINED ${GREETING_INSTALLED_FILES})
+
 # Test code builds in half of -O3's time or less at -Og. What is tested (the program and its
 # library) is built outside tests/, with the tree's own flags; only memcheck's dynamic copy of the
 # program is built here, where its heap, not its speed, is what counts.

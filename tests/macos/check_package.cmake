@@ -1,7 +1,7 @@
 # Checks the Mac tarball as a Mac user unpacks it: one folder with the very image that was built,
 # its manual page, and a README, the licence, the news and notices that are a Mac's: the notices
 # name the libc++ the image carries and no Linux runtime. Every entry is owned by root.
-# Run as: cmake -DTARBALL=... -DROOT=... -DIMAGE=... -DWORK=... -P check_package.cmake
+# Run as: cmake -DTARBALL=... -DROOT=... -DIMAGE=... -DWORK=... -DFILES=A|B|... -P check_package.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../support/problems.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -13,8 +13,11 @@ if(failed)
   list(APPEND problems "it does not unpack")
 endif()
 set(top ${WORK}/${ROOT})
-foreach(file bin/greeting share/man/man1/greeting.1 share/doc/greeting/README
-        share/doc/greeting/LICENSE share/doc/greeting/NEWS.md share/doc/greeting/THIRD-PARTY-NOTICES)
+string(REPLACE "|" ";" files "${FILES}")
+if(NOT files)
+  message(FATAL_ERROR "no FILES to look for")
+endif()
+foreach(file IN LISTS files)
   if(NOT EXISTS ${top}/${file})
     list(APPEND problems "no ${file}")
   endif()

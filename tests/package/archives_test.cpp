@@ -30,26 +30,22 @@ TEST_P(Package, HoldsItsFilesAndItsProgramRuns) {
     const Folder folder;
     ASSERT_TRUE(run_in(folder, c.unpack)) << c.unpack;
     const std::string root = folder / c.root;
+    ASSERT_FALSE(c.files.empty()) << "no files to look for";
     for (const std::string &file : c.files) EXPECT_TRUE(exists(root + file)) << "no " << file;
     expect_program_runs(root + c.files[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Packages, Package,
-    testing::Values(
-        PackageCase{"tarball",
-                    TARBALL,
-                    "'" + cmake + "' -E tar xf '" TARBALL "'",
-                    TARBALL_ROOT "/",
-                    {"bin/greeting", "share/man/man1/greeting.1", "share/doc/greeting/README",
-                     "share/doc/greeting/LICENSE", "share/doc/greeting/NEWS.md",
-                     "share/doc/greeting/THIRD-PARTY-NOTICES"}},
-        PackageCase{"deb",
-                    DEB_PACKAGE,
-                    "dpkg-deb -x '" DEB_PACKAGE "' .",
-                    "usr/",
-                    {"bin/greeting", "share/man/man1/greeting.1.gz", "share/doc/greeting/copyright",
-                     "share/doc/greeting/changelog.gz"}}),
+    testing::Values(PackageCase{"tarball", TARBALL, "'" + cmake + "' -E tar xf '" TARBALL "'",
+                                TARBALL_ROOT "/", installed_files()},
+                    PackageCase{"deb",
+                                DEB_PACKAGE,
+                                "dpkg-deb -x '" DEB_PACKAGE "' .",
+                                "usr/",
+                                {"bin/greeting", "share/man/man1/greeting.1.gz",
+                                 "share/doc/greeting/copyright",
+                                 "share/doc/greeting/changelog.gz"}}),
     CaseName());
 
 struct TarballCase {

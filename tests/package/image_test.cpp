@@ -36,10 +36,7 @@ TEST(Install, PutsEveryFileUnderThePrefixAndTheProgramRuns) {
                               "' --strip",
                           installed))
         << installed;
-    for (const char *file :
-         {"bin/greeting", "share/man/man1/greeting.1", "share/doc/greeting/README",
-          "share/doc/greeting/LICENSE", "share/doc/greeting/NEWS.md",
-          "share/doc/greeting/THIRD-PARTY-NOTICES"})
+    for (const std::string &file : installed_files())
         EXPECT_TRUE(exists(folder / file)) << "no " << file;
     // Stripped: a strip that cannot read the image fails without failing the install.
     std::string sections;

@@ -13,6 +13,14 @@
 
 inline const std::string cmake = CMAKE_COMMAND;
 
+// What the tarball holds and `cmake --install` installs, under the prefix.
+inline std::vector<std::string> installed_files() {
+    std::vector<std::string> files;
+    std::istringstream in(INSTALLED_FILES);
+    for (std::string file; std::getline(in, file, '|');) files.push_back(file);
+    return files;
+}
+
 inline bool exists(const std::string &path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
