@@ -4,6 +4,7 @@
 
 #include "expectations.h"
 #include "files.h"
+#include "program_lines.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ TEST(FirstCommand, WaitsForAHeldLockThenBuildsAndStartsTheProgram) {
     ASSERT_NE(waiting.find("Waiting for cache lock"), std::string::npos) << printable(waiting);
     lock.reset(); // the other program is done
     const std::string screen = session.screen_until("Press ENTER TO Exit\r\n", 900s);
-    ASSERT_NE(screen.find("Hello World\r\n9\r\nPress ENTER TO Exit\r\n"), std::string::npos)
+    ASSERT_NE(screen.find(program_screen), std::string::npos)
         << printable(screen.substr(screen.size() > 4000 ? screen.size() - 4000 : 0));
     press_and_expect_exit(session, keys::enter);
 }

@@ -5,6 +5,7 @@
 
 #include "expectations.h"
 #include "files.h"
+#include "program_lines.h"
 
 #include <sstream>
 #include <string>
@@ -31,7 +32,7 @@ inline void expect_program_runs(const std::string &path) {
     Launch launch;
     launch.argv = program_command(path);
     PtySession session(launch);
-    EXPECT_EQ(session.screen_until("Exit\r\n"), "Hello World\r\n9\r\nPress ENTER TO Exit\r\n");
+    EXPECT_EQ(session.screen_until("Exit\r\n"), program_screen);
     press_and_expect_exit(session, keys::enter);
 }
 

@@ -1,6 +1,7 @@
 // The built program, driven through a pseudo-terminal the test makes, as a person would use it.
 
 #include "expectations.h"
+#include "program_lines.h"
 
 #include "case_names.h"
 
@@ -8,8 +9,8 @@
 
 namespace {
 
-const std::string screen = "Hello World\r\n9\r\nPress ENTER TO Exit\r\n";
-const std::string file_text = "Hello World\n9\nPress ENTER TO Exit\n";
+const std::string &screen = program_screen;
+const std::string &file_text = program_lines;
 
 Launch greeting(std::vector<std::string> arguments = {}) {
     Launch launch;

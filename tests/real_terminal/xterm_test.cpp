@@ -1,6 +1,7 @@
 // The program in a real terminal emulator, xterm, on the suite's X display, with real key and
 // pointer events: the half of the path a person uses, from key to byte, is real here.
 
+#include "program_lines.h"
 #include "x_session.h"
 
 #include "case_names.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const std::string lines = "Hello World\r\n9\r\nPress ENTER TO Exit\r\n";
+const std::string &lines = program_screen;
 // Put back after the program, so that the pointer cannot report into the queue it leaves.
 const std::string reports_off = "\x1b[?1000l\x1b[?1003l\x1b[?1004l\x1b[?1006l";
 

@@ -3,6 +3,7 @@
 
 #include "expectations.h"
 #include "files.h"
+#include "program_lines.h"
 
 #include "case_names.h"
 #include "wine_environment.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const std::string lines = "Hello World\n9\nPress ENTER TO Exit\n";
+const std::string &lines = program_lines;
 
 Launch under_wine(const std::string &program, std::vector<std::string> arguments = {}) {
     Launch launch;
@@ -147,15 +148,13 @@ TEST(WineGreeting, OutputToAFileEndsLinesWithCarriageReturnNewline) {
     PtySession session(launch);
     session.type(keys::enter);
     expect_exit_zero(session, 60s);
-    EXPECT_EQ(printable(session.output_file()),
-              printable("Hello World\r\n9\r\nPress ENTER TO Exit\r\n"));
+    EXPECT_EQ(printable(session.output_file()), printable(program_lines_ending_with("\r\n")));
 }
 
 TEST(WineGreeting, WithoutAConsoleEndsAtOnce) {
     PtySession session(without_terminal(greeting()));
     expect_exit_zero(session, 60s);
-    EXPECT_EQ(printable(session.output_file()),
-              printable("Hello World\r\n9\r\nPress ENTER TO Exit\r\n"));
+    EXPECT_EQ(printable(session.output_file()), printable(program_lines_ending_with("\r\n")));
 }
 
 } // namespace
