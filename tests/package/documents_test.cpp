@@ -4,6 +4,7 @@
 #include "package_support.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace {
 
@@ -68,6 +69,23 @@ TEST(ManualPage, FooterNamesTheProgramAndItsVersion) {
     while (std::getline(lines, line))
         if (line.find_first_not_of(" \b_") != std::string::npos) last = line;
     EXPECT_EQ(last.rfind("greeting " VERSION, 0), 0u) << "footer: " << last;
+}
+
+// The page's date is the day NEWS.md gives this version's release, so that the two cannot part
+// when the version changes.
+TEST(ManualPage, DateIsThisVersionsRelease) {
+    const std::string page = read_file(SOURCE_DIR "/doc/greeting.1");
+    const std::string news = read_file(SOURCE_DIR "/NEWS.md");
+    std::smatch release;
+    ASSERT_TRUE(std::regex_search(news, release,
+                                  std::regex("\n## " VERSION R"( \S+ (\d{4})-(\d{2})-(\d{2}))")))
+        << "NEWS.md has no section for " VERSION;
+    static const char *const months[] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
+    const std::string date = std::string(months[std::stoi(release[2]) - 1]) + " " +
+                             std::to_string(std::stoi(release[3])) + ", " + release[1].str();
+    EXPECT_EQ(page.substr(0, page.find('\n')), ".Dd " + date);
 }
 
 } // namespace
