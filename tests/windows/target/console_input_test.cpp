@@ -3,19 +3,13 @@
 
 #include "keystroke.h"
 
+#include "checks.h"
+
 #include <cstdio>
 #include <initializer_list>
 #include <windows.h>
 
 namespace {
-
-int passed = 0, failed = 0;
-
-void check(bool ok, const char *what) {
-    std::printf("%s %s\n", ok ? "PASS" : "FAIL", what);
-    std::fflush(stdout);
-    ++(ok ? passed : failed);
-}
 
 INPUT_RECORD key(bool down, WCHAR character, WORD virtual_key) {
     INPUT_RECORD record{};
@@ -263,6 +257,5 @@ int wmain(int argc, wchar_t **argv) {
     waits_in_mode_zero_until_a_key();
     ctrl_break_puts_the_mode_back(argv[0]);
     crash_puts_the_mode_back(argv[0]);
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return report_checks();
 }

@@ -1,6 +1,8 @@
 // Reads back what an image says of itself, as Explorer's Properties page and the loader read it:
 // the version resource, and the embedded application manifest.
 
+#include "checks.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,13 +10,6 @@
 #include <windows.h>
 
 namespace {
-
-int passed = 0, failed = 0;
-
-void check(bool ok, const char *what) {
-    std::printf("%s %s\n", ok ? "PASS" : "FAIL", what);
-    ++(ok ? passed : failed);
-}
 
 std::wstring string_value(const std::vector<char> &block, const wchar_t *name) {
     wchar_t path[128];
@@ -115,6 +110,5 @@ int wmain(int argc, wchar_t **argv) {
     }
     version_resource(argv[1]);
     manifest(argv[1]);
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return report_checks();
 }
