@@ -2,6 +2,7 @@
 // README's commands work as written, the manual page's footer names this version.
 
 #include "package_support.h"
+#include "readme_commands.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -19,19 +20,6 @@ TEST(Licences, NoticesNameEveryRuntimeAndHowItIsLinked) {
     for (const char *part : {"GNU C Library", "LGPL-2.1", "libstdc++", "GCC Runtime Library",
                              LIBC_SOURCE " " LIBC_VERSION, GCC_SOURCE " " GCC_VERSION, linking})
         EXPECT_TRUE(contains(notices, part)) << "no " << part << " in:\n" << notices;
-}
-
-// The commands a block of `text` shows, four spaces in, in the first block after `heading`.
-std::vector<std::string> commands_after(const std::string &text, const std::string &heading) {
-    std::vector<std::string> commands;
-    std::istringstream lines(text.substr(std::min(text.find("\n" + heading + "\n"), text.size())));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("    ", 0) == 0)
-            commands.push_back(line.substr(4));
-        else if (!commands.empty())
-            break;
-    }
-    return commands;
 }
 
 // The tarball's README is a Linux user's, and its commands work as written: run in the folder

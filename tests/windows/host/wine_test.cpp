@@ -4,6 +4,7 @@
 #include "expectations.h"
 #include "files.h"
 #include "program_lines.h"
+#include "readme_commands.h"
 
 #include "case_names.h"
 #include "wine_environment.h"
@@ -94,16 +95,9 @@ TEST(WinePackage, ReadmeCommandsWorkAsWritten) {
     EXPECT_NE(readme.find("console window"), std::string::npos) << readme;
     std::string commands = "cd Z:" + folder.path();
     std::replace(commands.begin(), commands.end(), '/', '\\');
-    std::istringstream lines_of_readme(readme.substr(readme.find("\nRunning it\n")));
-    bool inside = false;
-    for (std::string line; std::getline(lines_of_readme, line);) {
-        if (line.rfind("    ", 0) == 0) {
-            commands += " && " + line.substr(4);
-            inside = true;
-        } else if (inside) {
-            break;
-        }
-    }
+    const std::vector<std::string> given = commands_after(readme, "Running it");
+    ASSERT_FALSE(given.empty()) << "no commands under Running it:\n" << readme;
+    for (const std::string &command : given) commands += " && " + command;
     PtySession session(under_wine("cmd", {"/c", commands}));
     EXPECT_EQ(shown(session, "Exit\n"), lines) << commands;
     session.type(keys::enter);
