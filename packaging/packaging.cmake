@@ -40,7 +40,9 @@ if(WIN32)
   set(GREETING_PACKAGE_FILE_NAME greeting-${PROJECT_VERSION}-${GREETING_WINDOWS_NAME})
 elseif(APPLE)
   set(GREETING_SYSTEM macOS)
-  set(GREETING_PACKAGE_FILE_NAME greeting-${PROJECT_VERSION}-macos-${CMAKE_SYSTEM_PROCESSOR})
+  # Named as its port, whose toolchain file is named as its preset.
+  get_filename_component(port "${CMAKE_TOOLCHAIN_FILE}" NAME_WE)
+  set(GREETING_PACKAGE_FILE_NAME greeting-${PROJECT_VERSION}-${port})
 else()
   set(GREETING_SYSTEM ${CMAKE_SYSTEM_NAME})
   string(TOLOWER "${CMAKE_SYSTEM_NAME}" system_name)
@@ -104,7 +106,10 @@ elseif(APPLE)
   set(GREETING_LLVM_VERSION ${CMAKE_CXX_COMPILER_VERSION})
   set(notices_template ${PROJECT_SOURCE_DIR}/packaging/macos/THIRD-PARTY-NOTICES.in)
   set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
-  set(GREETING_NEEDS "macOS ${GREETING_MACOS_MINIMUM} or later, on ${GREETING_BASELINE}. Nothing \
+  string(SUBSTRING "${GREETING_BASELINE}" 0 1 first) # the baseline's words, as a sentence
+  string(TOUPPER "${first}" first)
+  string(SUBSTRING "${GREETING_BASELINE}" 1 -1 rest)
+  set(GREETING_NEEDS "${first}${rest}. Nothing \
 else: libc++ is inside the program, which uses only the system library every Mac has.")
 else()
   runtime_sources(libstdc++.a GREETING_GCC libc.a GREETING_LIBC)

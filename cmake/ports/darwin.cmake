@@ -7,13 +7,19 @@
 # toolchain file in cmake/toolchains/, which first names:
 #   CMAKE_SYSTEM_PROCESSOR  x86_64 or arm64, as Apple names them
 #   GREETING_BASELINE       the oldest Mac it is for, in words
-if(NOT CMAKE_SYSTEM_PROCESSOR OR NOT GREETING_BASELINE)
+#   GREETING_MACOS_MINIMUM  the oldest macOS it is for, as MAJOR.MINOR: 11.0 at the oldest, the
+#                           first whose system library stubs zig 0.11 carries and the first that
+#                           runs on Apple silicon
+# The preset is named as the toolchain file, and so is the tarball: two targets never share one.
+if(NOT CMAKE_SYSTEM_PROCESSOR OR NOT GREETING_BASELINE OR NOT GREETING_MACOS_MINIMUM)
   message(FATAL_ERROR "cmake/ports/darwin.cmake is included by a port's toolchain file in "
                       "cmake/toolchains/, which names the port first; it is no port of its own.")
 endif()
-# The oldest macOS the images are for: the oldest whose libSystem stubs zig carries, and the
-# first that runs on Apple silicon.
-set(GREETING_MACOS_MINIMUM 11.0)
+# The oldest Mac in words with its oldest macOS, as the documents give them (once, though CMake
+# reads a toolchain file more than once).
+string(REGEX REPLACE "\\..*" "" macos_major ${GREETING_MACOS_MINIMUM})
+string(REGEX REPLACE ", macOS [0-9]+ or later$" "" GREETING_BASELINE "${GREETING_BASELINE}")
+string(APPEND GREETING_BASELINE ", macOS ${macos_major} or later")
 string(REPLACE "arm64" "aarch64" zig_arch ${CMAKE_SYSTEM_PROCESSOR})
 set(GREETING_ZIG_TARGET ${zig_arch}-macos.${GREETING_MACOS_MINIMUM})
 set(apple_target ${CMAKE_SYSTEM_PROCESSOR}-apple-macos${GREETING_MACOS_MINIMUM})
@@ -59,8 +65,7 @@ if(CMAKE_SCRIPT_MODE_FILE AND PREPARE)
   file(COPY ${libraries} DESTINATION ${runtime})
   # The libSystem stubs of that macOS, where Apple's compiler driver looks for them.
   get_filename_component(zig_home ${zig} DIRECTORY)
-  string(REGEX REPLACE "\\..*" "" major ${GREETING_MACOS_MINIMUM})
-  configure_file(${zig_home}/lib/libc/darwin/libSystem.${major}.tbd
+  configure_file(${zig_home}/lib/libc/darwin/libSystem.${macos_major}.tbd
                  ${runtime}/sdk/usr/lib/libSystem.tbd COPYONLY)
   file(REMOVE_RECURSE ${work})
   return()
