@@ -94,6 +94,14 @@ set(CPACK_SOURCE_PACKAGE_FILE_NAME ${GREETING_SOURCE_FILE_NAME})
 set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${CMAKE_BINARY_DIR}/source-tree;/")
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/")
 
+# The keys that end the wait, as every user document says them: the packages' READMEs take them
+# from packaging/keys.txt, and a test holds the README and the manual page to the same words.
+file(READ ${PROJECT_SOURCE_DIR}/packaging/keys.txt keys)
+string(STRIP "${keys}" keys)
+wrap_words("${keys}" "" "" 78 GREETING_KEYS)
+string(STRIP "${GREETING_KEYS}" GREETING_KEYS)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/keys.txt)
+
 # Licence notices for the runtime linked into the image, with the versions really linked.
 if(WIN32)
   runtime_sources(libstdc++.a GREETING_GCC libmsvcrt.a GREETING_MINGW)
@@ -150,7 +158,9 @@ if(WIN32)
   set(CPACK_GREETING_PACKAGES ${GREETING_PACKAGE_FILE_NAME}.zip)
   # Windows users open text files in Notepad and the like: CRLF line endings, .txt names.
   configure_file(${notices_template} ${notices_file} @ONLY NEWLINE_STYLE CRLF)
-  # A Windows user's README, not the project's.
+  # A Windows user's README, not the project's. NEWLINE_STYLE ends the template's lines with
+  # CR LF, not those of what it takes in.
+  string(REPLACE "\n" "\r\n" GREETING_KEYS "${GREETING_KEYS}")
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in
                  ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION . COMPONENT docs)
