@@ -100,7 +100,8 @@ file(READ ${PROJECT_SOURCE_DIR}/packaging/keys.txt keys)
 string(STRIP "${keys}" keys)
 wrap_words("${keys}" "" "" 78 GREETING_KEYS)
 string(STRIP "${GREETING_KEYS}" GREETING_KEYS)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/keys.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/packaging/keys.txt)
 
 # Licence notices for the runtime linked into the image, with the versions really linked.
 if(WIN32)

@@ -106,6 +106,6 @@ set(CMAKE_USER_MAKE_RULES_OVERRIDE_CXX ${CMAKE_CURRENT_LIST_DIR}/darwin_rules.cm
 # image is the same on any number of cores.
 set(CMAKE_CXX_LINK_EXECUTABLE
     "\"${GREETING_LINK_DRIVER}\" --target=${apple_target} -fuse-ld=lld -Wl,--threads=1 \
--nostdlib++ -isysroot \"${runtime}/sdk\" <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> \
-<LINK_LIBRARIES> \"${runtime}/libc++.a\" \"${runtime}/libc++abi.a\"")
+-nostdlib++ -isysroot \"${runtime}/sdk\" <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> \
+-o <TARGET> <LINK_LIBRARIES> \"${runtime}/libc++.a\" \"${runtime}/libc++abi.a\"")
 find_target_files_in(${runtime}/sdk)

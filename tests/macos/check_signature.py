@@ -20,36 +20,38 @@ CSSLOT_CODEDIRECTORY = 0
 HASHES = {1: ("sha1", 20), 2: ("sha256", 32)}
 
 
-def signature_of(image):
-    """The code signature's bytes, from the load command that points at them, or None."""
+def load_commands(image):
+    """Each load command of a 64-bit Mach-O image: its kind and where it starts."""
     magic, _, _, _, count, _, _, _ = struct.unpack_from("<8I", image, 0)
     if magic != MH_MAGIC_64:
         raise ValueError("not a 64-bit Mach-O")
     offset = 32
     for _ in range(count):
         command, size = struct.unpack_from("<2I", image, offset)
+        yield command, offset
+        offset += size
+
+
+def signature_of(image):
+    """The code signature's bytes, from the load command that points at them, or None."""
+    for command, offset in load_commands(image):
         if command == LC_CODE_SIGNATURE:
             start, length = struct.unpack_from("<2I", image, offset + 8)
             if start + length > len(image):
                 raise ValueError("the signature reaches past the end of the file")
             return image[start:start + length]
-        offset += size
     return None
 
 
 def code_offset(image):
     """Where the __text section, the program's code, starts in the file."""
-    count = struct.unpack_from("<I", image, 16)[0]
-    offset = 32
-    for _ in range(count):
-        command, size = struct.unpack_from("<2I", image, offset)
+    for command, offset in load_commands(image):
         if command == LC_SEGMENT_64:
             sections = struct.unpack_from("<I", image, offset + 64)[0]
             for index in range(sections):
                 section = offset + 72 + 80 * index
                 if image[section:section + 16].rstrip(b"\0") == b"__text":
                     return struct.unpack_from("<I", image, section + 48)[0]
-        offset += size
     raise ValueError("no __text section")
 
 
