@@ -36,15 +36,4 @@ endif()
 # -L: the target's dynamic loader and libraries, for the test programs that are not static.
 # The loader would still read this machine's own library cache, which names its own libraries
 # of that architecture where there are any (i386's, for Wine): LD_LIBRARY_PATH comes first.
-find_program(GREETING_QEMU ${GREETING_QEMU_NAME})
-set(GREETING_QEMU_OPTIONS -L /usr/${GREETING_TRIPLET}
-    -E LD_LIBRARY_PATH=/usr/${GREETING_TRIPLET}/lib)
-if(GREETING_QEMU)
-  # qemu-user's own processor takes every instruction; the baseline's model refuses the newer.
-  set(cpu "")
-  if(GREETING_BASELINE_CPUS)
-    list(GET GREETING_BASELINE_CPUS 0 cpu)
-    set(cpu -cpu ${cpu})
-  endif()
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${GREETING_QEMU} ${cpu} ${GREETING_QEMU_OPTIONS})
-endif()
+run_under_qemu(-L /usr/${GREETING_TRIPLET} -E LD_LIBRARY_PATH=/usr/${GREETING_TRIPLET}/lib)
