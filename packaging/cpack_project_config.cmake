@@ -1,5 +1,12 @@
 # Read by cpack once per generator, before it packs anything.
 
+# A .deb holds a program of Debian's own compiler and C library, as a Debian user expects.
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_GREETING_C_LIBRARY STREQUAL "musl")
+  message(FATAL_ERROR "This tree builds greeting on musl, for the tarball that runs on any "
+                      "Linux: a .deb is built by the tree of the port's Debian compiler, the "
+                      "preset without -musl in its name.")
+endif()
+
 # The same bytes from every build of one commit: every time in the archives is the commit's
 # (SOURCE_DATE_EPOCH, which CPack honours), or, in an unpacked source tarball, the stamp it
 # carries; a SOURCE_DATE_EPOCH set by the builder wins. Zip entries hold local time: UTC here.

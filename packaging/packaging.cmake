@@ -22,7 +22,9 @@ if(DPKG_ARCHITECTURE_PROGRAM AND target_triplet)
                   OUTPUT_VARIABLE GREETING_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
                   ERROR_QUIET)
 endif()
-if(NOT GREETING_ARCHITECTURE)
+if(GREETING_PACKAGE_ARCHITECTURE) # a port that names it: dpkg knows no triplet of zig's
+  set(GREETING_ARCHITECTURE ${GREETING_PACKAGE_ARCHITECTURE})
+elseif(NOT GREETING_ARCHITECTURE)
   string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" GREETING_ARCHITECTURE)
 endif()
 
@@ -46,6 +48,9 @@ elseif(APPLE)
 else()
   set(GREETING_SYSTEM ${CMAKE_SYSTEM_NAME})
   string(TOLOWER "${CMAKE_SYSTEM_NAME}" system_name)
+  if(GREETING_C_LIBRARY STREQUAL "musl")
+    string(APPEND system_name "-musl")
+  endif()
   set(GREETING_PACKAGE_FILE_NAME greeting-${PROJECT_VERSION}-${system_name}-${GREETING_ARCHITECTURE})
 endif()
 set(CPACK_PACKAGE_FILE_NAME ${GREETING_PACKAGE_FILE_NAME})
@@ -72,6 +77,7 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cma
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_pre_build.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_post_build.cmake)
 set(CPACK_GREETING_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_GREETING_C_LIBRARY "${GREETING_C_LIBRARY}")
 # CPack takes each archive's entry order from the file system and their owners from the files:
 # cpack_post_build.cmake writes them again, sorted and owned by root, with GNU tar and, for
 # the zip, Python's zipfile.
@@ -108,6 +114,19 @@ if(WIN32)
   runtime_sources(libstdc++.a GREETING_GCC libmsvcrt.a GREETING_MINGW)
   set(notices_template ${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY-NOTICES.in)
   set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
+elseif(GREETING_C_LIBRARY STREQUAL "musl")
+  # musl and LLVM's runtimes, as zig carries them and its clang's release.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} version OUTPUT_VARIABLE GREETING_ZIG_VERSION
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(zig_home "${CMAKE_CXX_COMPILER}" DIRECTORY)
+  file(STRINGS ${zig_home}/lib/libc/musl/src/internal/version.h GREETING_MUSL_VERSION
+       REGEX "#define VERSION ")
+  string(REGEX REPLACE ".*\"(.*)\".*" "\\1" GREETING_MUSL_VERSION "${GREETING_MUSL_VERSION}")
+  set(GREETING_LLVM_VERSION ${CMAKE_CXX_COMPILER_VERSION})
+  set(notices_template ${PROJECT_SOURCE_DIR}/packaging/musl/THIRD-PARTY-NOTICES.in)
+  set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
+  set(GREETING_NEEDS "Linux on ${GREETING_ARCHITECTURE}, on ${GREETING_BASELINE} or newer. Nothing \
+else: the program is linked statically and needs no library at all, not even the C library.")
 elseif(APPLE)
   # libc++ and libc++abi as zig carries them, from the LLVM release its clang is.
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} version OUTPUT_VARIABLE GREETING_ZIG_VERSION
@@ -191,7 +210,9 @@ else()
   install(FILES ${CMAKE_BINARY_DIR}/README LICENSE NEWS.md ${notices_file}
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 
-  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND GREETING_GZIP_PROGRAM)
+  # A .deb is Debian's compiler's and C library's: a musl tree packs the tarball alone.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND GREETING_GZIP_PROGRAM
+     AND NOT GREETING_C_LIBRARY STREQUAL "musl")
     include(${CMAKE_CURRENT_LIST_DIR}/deb.cmake)
   endif()
 endif()

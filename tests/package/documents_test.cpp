@@ -9,17 +9,33 @@
 
 namespace {
 
-// Each runtime linked in, by its Debian source package and the version configure found, and how
-// it is linked, as it is.
+// The notices name the runtime the image carries, read from the image itself, and how it is
+// linked, as it is; the other C library and its licences, never. glibc marks its images with its
+// name, and musl with its locale variable.
 TEST(Licences, NoticesNameEveryRuntimeAndHowItIsLinked) {
     const Folder folder;
     ASSERT_TRUE(run_in(folder, "'" + cmake + "' -E tar xf '" TARBALL "'"));
     const std::string notices =
         read_file(folder / TARBALL_ROOT "/share/doc/greeting/THIRD-PARTY-NOTICES");
-    const char *linking = LINKED_STATICALLY ? "linked statically" : "linked dynamically";
-    for (const char *part : {"GNU C Library", "LGPL-2.1", "libstdc++", "GCC Runtime Library",
-                             LIBC_SOURCE " " LIBC_VERSION, GCC_SOURCE " " GCC_VERSION, linking})
+    const std::string image = read_file(folder / TARBALL_ROOT "/bin/greeting");
+    const bool glibc = contains(image, "glibc") || contains(image, "GLIBC");
+    const bool musl = contains(image, "MUSL_LOCPATH");
+    ASSERT_NE(glibc, musl) << "the image is on neither C library, or on both";
+    // Each runtime's names, then what only its own notices say: the versions linked.
+    const std::vector<std::string> glibc_names = {"GNU C Library", "LGPL", "libstdc++",
+                                                  "GCC Runtime Library"};
+    const std::vector<std::string> musl_names = {"musl", "libc++abi", "libunwind", "LLVM"};
+    std::vector<std::string> named = glibc ? glibc_names : musl_names;
+    if (glibc)
+        named.insert(named.end(), {LIBC_SOURCE " " LIBC_VERSION, GCC_SOURCE " " GCC_VERSION});
+    else
+        named.insert(named.end(), {"musl " MUSL_VERSION, "LLVM " LLVM_VERSION,
+                                   "Licence: MIT licence", "Apache-2.0 WITH LLVM-exception"});
+    for (const std::string &part : named)
         EXPECT_TRUE(contains(notices, part)) << "no " << part << " in:\n" << notices;
+    for (const std::string &part : glibc ? musl_names : glibc_names)
+        EXPECT_FALSE(contains(notices, part)) << part << " in:\n" << notices;
+    EXPECT_TRUE(contains(notices, LINKED_STATICALLY ? "linked statically" : "linked dynamically"));
 }
 
 // The tarball's README is a Linux user's, and its commands work as written: run in the folder

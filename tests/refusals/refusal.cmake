@@ -2,6 +2,8 @@
 #   tampered_npm   a lockfile whose integrity does not match what npm fetches installs nothing
 #   unpinned_npm   a package with no lockfile to pin it installs nothing
 #   no_zig         a Mac build where npm's zig is not installed says how to install it
+#   musl_no_zig    so does a musl build
+#   musl_unbuildable  a musl port for a target zig cannot build for is refused by name
 #   unknown_cpu    a baseline model the emulator does not know is named as such, with flags in
 #                  the environment that no compiler takes, which the port does without
 #   no_compiler    a CXX in the environment that names no compiler is named as such
@@ -49,6 +51,20 @@ elseif(CASE STREQUAL "no_zig")
                           -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/toolchains/macos-x64.cmake
                   OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
   set(expected "tools/install-packages installs them")
+  set(installed "")
+elseif(CASE STREQUAL "musl_no_zig" OR CASE STREQUAL "musl_unbuildable")
+  set(toolchain ${SOURCE_DIR}/cmake/toolchains/linux-musl-amd64.cmake)
+  set(npm_tools ${WORK})
+  set(expected "tools/install-packages installs them")
+  if(CASE STREQUAL "musl_unbuildable")
+    set(toolchain ${SOURCE_DIR}/tests/ports/linux-musl-s390x.cmake)
+    set(npm_tools ${SOURCE_DIR}/tools/npm)
+    set(expected "zig [0-9.]+ cannot build for -target s390x-linux-musl, which this port's")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env GREETING_NPM_TOOLS=${npm_tools}
+                          ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK}/tree -G Ninja
+                          -DCMAKE_TOOLCHAIN_FILE=${toolchain}
+                  OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
   set(installed "")
 elseif(CASE STREQUAL "unknown_cpu")
   include(${CMAKE_CURRENT_LIST_DIR}/../support/outer_flags.cmake) # the port's own, not these
