@@ -1,6 +1,7 @@
 // Sets the program's speed beside what a user would otherwise reach for, all in one run, so
 // that machine noise falls on every program alike: key-to-exit latency through a pseudo-terminal,
-// and the cost of one whole run with no terminal.
+// and the cost and size of one whole run with no terminal. The C peers include the same C source
+// built static on glibc and on musl, the floors for the .deb's image and the tarball's.
 
 #include "exec_args.h"
 #include "files.h"
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -38,6 +40,31 @@ struct Program {
 struct Key {
     std::string name, bytes;
 };
+
+// What the bench is given: --NAME=VALUE options, then the three programs.
+struct Options {
+    std::map<std::string, std::string> named; // c-library, strip, runs, valgrind, *-peer
+    std::vector<std::string> programs;        // greeting, the C peer, the shell
+
+    std::string operator[](const std::string &name) const {
+        const auto found = named.find(name);
+        return found == named.end() ? "" : found->second;
+    }
+};
+
+std::optional<Options> read_options(int argc, char **argv) {
+    Options options;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        const std::size_t equals = argument.find('=');
+        if (argument.rfind("--", 0) == 0 && equals != std::string::npos)
+            options.named[argument.substr(2, equals - 2)] = argument.substr(equals + 1);
+        else
+            options.programs.push_back(argument);
+    }
+    if (options.programs.size() != 3) return std::nullopt;
+    return options;
+}
 
 struct Latency {
     double median_ms, p95_ms;
@@ -76,6 +103,7 @@ struct WholeRun {
     double median_ms = 0;
     long peak_rss_kib = 0;
     std::optional<long long> instructions;
+    std::optional<long long> stripped_bytes;
 };
 
 // One run with no terminal: a new session, input from /dev/null, output to a file.
@@ -116,8 +144,23 @@ std::optional<long long> count_instructions(const std::string &valgrind,
     return std::stoll(match[1]);
 }
 
+// The image's size as a package carries it: a copy, stripped.
+std::optional<long long> stripped_size(const std::string &strip, const std::string &image,
+                                       const Folder &work) {
+    const std::string copy = work / "stripped";
+    int status;
+    ::waitpid(start_detached({"/bin/cp", image, copy}, "/dev/null"), &status, 0);
+    ::waitpid(start_detached({strip, copy}, "/dev/null"), &status, 0);
+    struct stat info {};
+    const bool measured =
+        WIFEXITED(status) && WEXITSTATUS(status) == 0 && ::stat(copy.c_str(), &info) == 0;
+    ::unlink(copy.c_str());
+    if (!measured) return std::nullopt;
+    return static_cast<long long>(info.st_size);
+}
+
 WholeRun whole_run(const Program &program, int runs, const std::string &valgrind,
-                   const Folder &work) {
+                   const std::string &strip, const Folder &work) {
     WholeRun result;
     std::vector<double> samples;
     const std::string output = work / "output";
@@ -133,6 +176,7 @@ WholeRun whole_run(const Program &program, int runs, const std::string &valgrind
     ::unlink(output.c_str());
     result.median_ms = percentile(samples, 0.5);
     result.instructions = count_instructions(valgrind, program.argv, work);
+    if (!strip.empty()) result.stripped_bytes = stripped_size(strip, program.argv[0], work);
     return result;
 }
 
@@ -181,14 +225,18 @@ void print_latencies(const std::vector<Figures> &all, const std::vector<Key> &ke
     }
 }
 
+std::string optional_figure(const std::optional<long long> &figure) {
+    return figure ? std::to_string(*figure) : "n/a";
+}
+
 void print_whole_runs(const std::vector<Figures> &all) {
-    std::printf("\nWhole run, no terminal   %14s %12s %14s\n", "instructions", "median ms",
-                "peak RSS KiB");
+    std::printf("\nWhole run, no terminal   %14s %12s %14s %14s\n", "instructions", "median ms",
+                "peak RSS KiB", "stripped bytes");
     for (const Figures &figures : all) {
         const WholeRun &run = figures.whole;
-        std::printf("  %-22s %14s %12.3f %14ld\n", figures.name.c_str(),
-                    run.instructions ? std::to_string(*run.instructions).c_str() : "n/a",
-                    run.median_ms, run.peak_rss_kib);
+        std::printf("  %-22s %14s %12.3f %14ld %14s\n", figures.name.c_str(),
+                    optional_figure(run.instructions).c_str(), run.median_ms, run.peak_rss_kib,
+                    optional_figure(run.stripped_bytes).c_str());
     }
 }
 
@@ -212,7 +260,7 @@ void goal(const char *what, bool met, const std::string &figure) {
     std::printf("  %-58s %-6s %s\n", what, met ? "met" : "MISSED", figure.c_str());
 }
 
-void print_goals(const Figures &ours, const Figures &c_peer, const Figures &shell) {
+void print_latency_goals(const Figures &ours, const Figures &shell) {
     std::printf("\nGoals\n");
     const auto &escape = ours.latency.at("lone Escape");
     if (escape)
@@ -228,6 +276,10 @@ void print_goals(const Figures &ours, const Figures &c_peer, const Figures &shel
             goal("arrow within 1.5x the shell peer's letter", arrow->median_ms <= limit,
                  ratio(arrow->median_ms, shell_letter->median_ms) + "x");
     }
+}
+
+// The .deb's image, on glibc, beside the C peer as the tree's own compiler builds it.
+void print_deb_goals(const Figures &ours, const Figures &c_peer) {
     const WholeRun &mine = ours.whole, &c = c_peer.whole;
     if (mine.instructions && c.instructions)
         goal("no more instructions than the C program", *mine.instructions <= *c.instructions,
@@ -236,22 +288,43 @@ void print_goals(const Figures &ours, const Figures &c_peer, const Figures &shel
          ratio(double(mine.peak_rss_kib), double(c.peak_rss_kib)));
 }
 
+// The tarball's image, on musl, beside the same C source built static on musl.
+void print_tarball_goals(const Figures &ours, const Figures &musl_c) {
+    const WholeRun &mine = ours.whole;
+    goal("wall within 1.3x the static musl C program's (median)",
+         mine.median_ms <= 1.3 * musl_c.whole.median_ms,
+         ratio(mine.median_ms, musl_c.whole.median_ms) + "x");
+    if (mine.instructions)
+        goal("at most 20,000 instructions", *mine.instructions <= 20000,
+             std::to_string(*mine.instructions));
+    if (mine.stripped_bytes)
+        goal("at most 600 KB stripped", *mine.stripped_bytes <= 600000,
+             std::to_string(*mine.stripped_bytes) + " bytes");
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s GREETING STDIO_PEER SHELL [VALGRIND] [RUNS]\n", argv[0]);
+    const std::optional<Options> options = read_options(argc, argv);
+    if (!options) {
+        std::fprintf(stderr,
+                     "usage: %s [--c-library=glibc|musl] [--strip=STRIP] [--valgrind=VALGRIND] "
+                     "[--runs=RUNS] [--glibc-peer=PROGRAM] [--musl-peer=PROGRAM] GREETING "
+                     "STDIO_PEER SHELL\n",
+                     argv[0]);
         return 2;
     }
-    const std::string valgrind = argc > 4 ? argv[4] : "";
-    const int runs = argc > 5 ? std::atoi(argv[5]) : 30;
+    const Options &given = *options;
+    const int runs = given["runs"].empty() ? 30 : std::atoi(given["runs"].c_str());
     const std::string shell_line =
         "printf 'Hello World\\n9\\nPress ENTER TO Exit\\n'; read -rsn1 </dev/tty";
-    const std::vector<Program> programs = {
-        {"greeting", {argv[1]}},
-        {"C stdio peer", {argv[2]}},
-        {"shell read -rsn1", {argv[3], "-c", shell_line}},
-    };
+    std::vector<Program> programs = {{"greeting", {given.programs[0]}},
+                                     {"C stdio peer", {given.programs[1]}}};
+    for (const char *library : {"glibc", "musl"})
+        if (!given[std::string(library) + "-peer"].empty())
+            programs.push_back(
+                {std::string("C static on ") + library, {given[std::string(library) + "-peer"]}});
+    programs.push_back({"shell read -rsn1", {given.programs[2], "-c", shell_line}});
     const std::vector<Key> keys = {{"letter", "a"}, {"arrow", "\x1b[A"}, {"lone Escape", "\x1b"}};
 
     print_heading(runs);
@@ -260,13 +333,18 @@ int main(int argc, char **argv) {
     for (const Program &program : programs) {
         Figures figures{program.name, {}, {}};
         for (const Key &key : keys) figures.latency[key.name] = key_to_exit(program, key, runs);
-        figures.whole = whole_run(program, runs * 5, valgrind, work);
+        figures.whole = whole_run(program, runs * 5, given["valgrind"], given["strip"], work);
         all.push_back(figures);
     }
     print_latencies(all, keys);
     print_whole_runs(all);
     std::printf("\nRatios, greeting / peer\n");
     for (std::size_t peer = 1; peer < all.size(); ++peer) print_ratios(all[0], all[peer], keys);
-    print_goals(all[0], all[1], all[2]);
+    print_latency_goals(all[0], all.back());
+    if (given["c-library"] != "musl")
+        print_deb_goals(all[0], all[1]);
+    else
+        for (const Figures &figures : all)
+            if (figures.name == "C static on musl") print_tarball_goals(all[0], figures);
     return 0;
 }
