@@ -18,9 +18,6 @@ struct PackageCase {
     std::vector<std::string> files;
 };
 
-void PrintTo(const PackageCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 class Package : public testing::TestWithParam<PackageCase> {};
 
@@ -53,9 +50,6 @@ struct TarballCase {
     std::string path;
 };
 
-void PrintTo(const TarballCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 class Tarball : public testing::TestWithParam<TarballCase> {};
 

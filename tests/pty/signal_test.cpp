@@ -28,9 +28,6 @@ struct SignalCase {
     int number;
 };
 
-void PrintTo(const SignalCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 // Every signal whose default action ends the process and that a program can catch, here.
 std::vector<SignalCase> ending_signals() {

@@ -61,9 +61,6 @@ struct FollowCase {
     std::string key, next;
 };
 
-void PrintTo(const FollowCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 class NextKey : public testing::TestWithParam<FollowCase> {};
 
@@ -142,9 +139,6 @@ struct InputCase {
     std::string text;
 };
 
-void PrintTo(const InputCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 class RedirectedInput : public testing::TestWithParam<InputCase> {};
 
@@ -200,9 +194,6 @@ struct FailingOutputCase {
     bool reader_gone;
 };
 
-void PrintTo(const FailingOutputCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 class FailingOutput : public testing::TestWithParam<FailingOutputCase> {};
 

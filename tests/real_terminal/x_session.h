@@ -32,15 +32,13 @@ bool xdotool(std::vector<std::string> arguments);
 // Presses and releases each of `keys` in turn (xdotool's key names), as a person types them.
 bool press(const std::vector<std::string> &keys);
 
+namespace { // a table case, as case_names.h has them
+
 // Keys for a table of cases.
 struct KeysCase {
     const char *name;
     std::vector<std::string> keys;
 };
-
-inline void PrintTo(const KeysCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 // The keys that end the wait in every terminal here, and those that do not: modifiers and locks
 // pressed alone, the locks twice, so that the display's lock state is as it was for the next
@@ -59,6 +57,8 @@ inline std::vector<KeysCase> with(std::vector<KeysCase> table, const std::vector
     table.insert(table.end(), more.begin(), more.end());
     return table;
 }
+
+} // namespace
 
 // The id of the first window on screen whose title is `title`, or "" when none appears in time.
 std::string find_window(const std::string &title, std::chrono::milliseconds timeout = 30s);

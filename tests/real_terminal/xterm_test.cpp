@@ -189,9 +189,6 @@ struct ReportCase {
     std::vector<std::vector<std::string>> actions; // xdotool commands
 };
 
-void PrintTo(const ReportCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 class XtermReport : public testing::TestWithParam<ReportCase> {};
 

@@ -23,9 +23,6 @@ struct EventCase {
     EventVerdict verdict;
 };
 
-void PrintTo(const EventCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 const EventCase event_cases[] = {
     {"letter", press(u'a', 0x41), EventVerdict::key},
@@ -85,9 +82,6 @@ struct PairCase {
     std::size_t end;
 };
 
-void PrintTo(const PairCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 class LowSurrogateEnd : public testing::TestWithParam<PairCase> {};
 

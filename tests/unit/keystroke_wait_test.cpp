@@ -142,9 +142,6 @@ struct TimingCase {
     char key = 0;      // the key's first byte, where it is not the first byte taken
 };
 
-void PrintTo(const TimingCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 class BurstTiming : public ScriptedWait, public testing::WithParamInterface<TimingCase> {};
 
@@ -212,9 +209,6 @@ struct FaultCase {
     std::size_t modes_set; // successful mode changes: 2 = changed and put back
 };
 
-void PrintTo(const FaultCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 class InjectedFault : public ScriptedWait, public testing::WithParamInterface<FaultCase> {};
 

@@ -21,9 +21,6 @@ struct BytesCase {
     bool report = false;
 };
 
-void PrintTo(const BytesCase &c, std::ostream *out) {
-    *out << c.name;
-}
 
 const std::string esc = "\x1b";
 
