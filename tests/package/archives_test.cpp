@@ -18,7 +18,6 @@ struct PackageCase {
     std::vector<std::string> files;
 };
 
-
 class Package : public testing::TestWithParam<PackageCase> {};
 
 TEST_P(Package, HoldsItsFilesAndItsProgramRuns) {
@@ -49,7 +48,6 @@ struct TarballCase {
     const char *name;
     std::string path;
 };
-
 
 class Tarball : public testing::TestWithParam<TarballCase> {};
 

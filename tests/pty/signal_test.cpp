@@ -28,7 +28,6 @@ struct SignalCase {
     int number;
 };
 
-
 // Every signal whose default action ends the process and that a program can catch, here.
 std::vector<SignalCase> ending_signals() {
     std::vector<SignalCase> cases = {

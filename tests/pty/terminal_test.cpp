@@ -61,7 +61,6 @@ struct FollowCase {
     std::string key, next;
 };
 
-
 class NextKey : public testing::TestWithParam<FollowCase> {};
 
 TEST_P(NextKey, StaysQueuedForTheNextReader) {
@@ -139,7 +138,6 @@ struct InputCase {
     std::string text;
 };
 
-
 class RedirectedInput : public testing::TestWithParam<InputCase> {};
 
 TEST_P(RedirectedInput, StillWaitsForTheTerminal) {
@@ -193,7 +191,6 @@ struct FailingOutputCase {
     Stream output;
     bool reader_gone;
 };
-
 
 class FailingOutput : public testing::TestWithParam<FailingOutputCase> {};
 

@@ -189,7 +189,6 @@ struct ReportCase {
     std::vector<std::vector<std::string>> actions; // xdotool commands
 };
 
-
 class XtermReport : public testing::TestWithParam<ReportCase> {};
 
 TEST_P(XtermReport, KeepsTheProgramWaiting) {

@@ -23,7 +23,6 @@ struct EventCase {
     EventVerdict verdict;
 };
 
-
 const EventCase event_cases[] = {
     {"letter", press(u'a', 0x41), EventVerdict::key},
     {"enter", press(u'\r', 0x0d), EventVerdict::key},
@@ -81,7 +80,6 @@ struct PairCase {
     std::vector<ConsoleEvent> after;
     std::size_t end;
 };
-
 
 class LowSurrogateEnd : public testing::TestWithParam<PairCase> {};
 

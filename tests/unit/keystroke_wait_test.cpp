@@ -142,7 +142,6 @@ struct TimingCase {
     char key = 0;      // the key's first byte, where it is not the first byte taken
 };
 
-
 class BurstTiming : public ScriptedWait, public testing::WithParamInterface<TimingCase> {};
 
 TEST_P(BurstTiming, TakesOneWholeKeystroke) {
@@ -208,7 +207,6 @@ struct FaultCase {
     std::string taken;     // bytes read from the terminal
     std::size_t modes_set; // successful mode changes: 2 = changed and put back
 };
-
 
 class InjectedFault : public ScriptedWait, public testing::WithParamInterface<FaultCase> {};
 

@@ -21,7 +21,6 @@ struct BytesCase {
     bool report = false;
 };
 
-
 const std::string esc = "\x1b";
 
 const BytesCase bytes_cases[] = {
