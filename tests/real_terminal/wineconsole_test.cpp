@@ -114,10 +114,7 @@ void expect_clean_end(WineConsole &console) {
 class ConsoleEndingKey : public testing::TestWithParam<KeysCase> {};
 
 TEST_P(ConsoleEndingKey, EndsTheWaitWithStatusZero) {
-    WineConsole console;
-    ASSERT_TRUE(started_waiting(console));
-    ASSERT_TRUE(press(GetParam().keys));
-    expect_clean_end(console);
+    expect_key_ends_the_wait<WineConsole>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ConsoleEndingKey, testing::ValuesIn(ending_keys), CaseName());
@@ -127,12 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ConsoleEndingKey, testing::ValuesIn(ending_keys),
 class ConsoleSilentKey : public testing::TestWithParam<KeysCase> {};
 
 TEST_P(ConsoleSilentKey, KeepsTheProgramWaitingUntilARealKey) {
-    WineConsole console;
-    ASSERT_TRUE(started_waiting(console));
-    ASSERT_TRUE(press(GetParam().keys));
-    EXPECT_TRUE(console.still_waiting()) << "ended on a key without a character";
-    ASSERT_TRUE(press({"a"}));
-    expect_clean_end(console);
+    expect_key_keeps_it_waiting<WineConsole>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ConsoleSilentKey,

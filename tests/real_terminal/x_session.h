@@ -7,6 +7,7 @@
 #include "files.h"
 
 #include <chrono>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <sys/types.h>
@@ -56,6 +57,25 @@ inline const std::vector<KeysCase> silent_keys = {{"shift", {"Shift_L"}},
 inline std::vector<KeysCase> with(std::vector<KeysCase> table, const std::vector<KeysCase> &more) {
     table.insert(table.end(), more.begin(), more.end());
     return table;
+}
+
+// What every terminal here proves of each key of its tables, given its own started_waiting() and
+// expect_clean_end() (found where the Terminal is declared): a key that produces input ends the
+// wait cleanly, and one that does not keeps the program waiting until a real key.
+template <typename Terminal> void expect_key_ends_the_wait(const KeysCase &key) {
+    Terminal terminal;
+    ASSERT_TRUE(started_waiting(terminal));
+    ASSERT_TRUE(press(key.keys));
+    expect_clean_end(terminal);
+}
+
+template <typename Terminal> void expect_key_keeps_it_waiting(const KeysCase &key) {
+    Terminal terminal;
+    ASSERT_TRUE(started_waiting(terminal));
+    ASSERT_TRUE(press(key.keys));
+    EXPECT_TRUE(terminal.still_waiting()) << "ended on a key that produces no input";
+    ASSERT_TRUE(press({"a"}));
+    expect_clean_end(terminal);
 }
 
 } // namespace

@@ -148,10 +148,7 @@ testing::AssertionResult started_waiting(Xterm &xterm) {
 class XtermEndingKey : public testing::TestWithParam<KeysCase> {};
 
 TEST_P(XtermEndingKey, EndsTheWaitUnechoedAndLeavesNothing) {
-    Xterm xterm;
-    ASSERT_TRUE(started_waiting(xterm));
-    ASSERT_TRUE(press(GetParam().keys));
-    expect_clean_end(xterm);
+    expect_key_ends_the_wait<Xterm>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, XtermEndingKey,
@@ -164,12 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, XtermEndingKey,
 class XtermSilentKey : public testing::TestWithParam<KeysCase> {};
 
 TEST_P(XtermSilentKey, KeepsTheProgramWaitingUntilARealKey) {
-    Xterm xterm;
-    ASSERT_TRUE(started_waiting(xterm));
-    ASSERT_TRUE(press(GetParam().keys));
-    EXPECT_TRUE(xterm.still_waiting()) << "ended on a key that produces no input";
-    ASSERT_TRUE(press({"a"}));
-    expect_clean_end(xterm);
+    expect_key_keeps_it_waiting<Xterm>(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, XtermSilentKey, testing::ValuesIn(silent_keys), CaseName());
