@@ -4,7 +4,8 @@
 # port's npm folder, what pins it there instead of Debian's packages), and nothing
 # when it has them all; `cmake -DPACKAGES=ON -P cmake/toolchains/PORT.cmake` prints the Debian
 # packages of GREETING_PORT_PACKAGES, `-DNPM=ON` the folder whose npm lockfile names the rest of
-# what it needs (GREETING_PORT_NPM), `-DBASELINE=ON` the oldest processor the port is for, and
+# what it needs (GREETING_PORT_NPM), `-DBASELINE=ON` the oldest processor the port is for, `-DFACTS=ON` the words doc/ports.md's row for
+# the port must hold (its compiler and what runs its tests, each quoted as there), and
 # `-DPREPARE=ON` does what a port needs done once its packages are in (see darwin.cmake).
 if(NOT GREETING_PORT_NEEDS)
   message(FATAL_ERROR "cmake/ports/needs.cmake answers for a port: run a port's toolchain file, "
@@ -27,6 +28,19 @@ elseif(PREPARE)
   return() # nothing to do once its packages are there, unless the port's helper says so
 elseif(BASELINE)
   say("${GREETING_BASELINE}")
+  return()
+elseif(FACTS)
+  if(GREETING_TRIPLET)
+    say("`${GREETING_TRIPLET}-g++`")
+  endif()
+  if(GREETING_QEMU_NAME AND GREETING_BASELINE_CPUS)
+    list(GET GREETING_BASELINE_CPUS 0 model)
+    string(REGEX REPLACE ",.*" "" model "${model}") # the model, without the features it turns off
+    say("`${GREETING_QEMU_NAME} -cpu ${model}")
+  endif()
+  if(GREETING_WINE_NAME)
+    say("`${GREETING_WINE_NAME}`")
+  endif()
   return()
 endif()
 list(JOIN GREETING_PORT_PACKAGES " " packages)

@@ -1,6 +1,7 @@
 # The ports that the README's Platforms table and doc/ports.md's table list are the presets'
-# ports, each named once a row, and the README gives each port its oldest processor as the
-# port's own data names it (the toolchain file, or for this machine's own, the preset). A name is
+# ports, each named once a row; the README gives each port its oldest processor, and ports.md its
+# compiler and what runs its tests, as the port's own data names them (the toolchain file, or
+# for this machine's own, the preset). A name is
 # read whole, to its closing backquote, so that a row for a preset that does not exist fails.
 # Run as: cmake -DSOURCE_DIR=... -P ports_in_the_docs.cmake
 cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)
@@ -39,7 +40,7 @@ foreach(place "README.md;## Platforms" "doc/ports.md;# Ports")
   list(GET place 0 file)
   list(GET place 1 heading)
   table_rows(${file} "${heading}" rows)
-  string(REGEX MATCHALL "`(linux|mingw|macos)-[a-z0-9_.-]+`" named "${rows}")
+  string(REGEX MATCHALL "`(linux|windows|macos)-[a-z0-9_.-]+`" named "${rows}")
   foreach(port IN LISTS named)
     string(REPLACE "`" "" port "${port}")
     if(NOT port IN_LIST presets)
@@ -62,6 +63,18 @@ foreach(place "README.md;## Platforms" "doc/ports.md;# Ports")
       continue()
     endif()
     if(NOT file STREQUAL "README.md")
+      # ports.md's row names the port's compiler and what runs its tests, as its data does.
+      if(EXISTS ${toolchain})
+        execute_process(COMMAND ${CMAKE_COMMAND} -DFACTS=ON -P ${toolchain}
+                        OUTPUT_VARIABLE facts OUTPUT_STRIP_TRAILING_WHITESPACE)
+        string(REPLACE "\n" ";" facts "${facts}")
+        foreach(fact IN LISTS facts)
+          string(FIND "${row}" "${fact}" found)
+          if(found LESS 0)
+            list(APPEND problems "${file}'s row for ${preset} does not give ${fact}")
+          endif()
+        endforeach()
+      endif()
       continue()
     endif()
     if(EXISTS ${toolchain})
