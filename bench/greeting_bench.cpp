@@ -62,7 +62,7 @@ std::optional<Options> read_options(int argc, char **argv) {
         else
             options.programs.push_back(argument);
     }
-    if (options.programs.size() != 3) return std::nullopt;
+    if (options.programs.size() != 3 || std::atoi(options["runs"].c_str()) < 1) return std::nullopt;
     return options;
 }
 
@@ -308,14 +308,14 @@ int main(int argc, char **argv) {
     const std::optional<Options> options = read_options(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: %s [--c-library=glibc|musl] [--strip=STRIP] [--valgrind=VALGRIND] "
-                     "[--runs=RUNS] [--glibc-peer=PROGRAM] [--musl-peer=PROGRAM] GREETING "
+                     "usage: %s --runs=RUNS [--c-library=glibc|musl] [--strip=STRIP] "
+                     "[--valgrind=VALGRIND] [--glibc-peer=PROGRAM] [--musl-peer=PROGRAM] GREETING "
                      "STDIO_PEER SHELL\n",
                      argv[0]);
         return 2;
     }
     const Options &given = *options;
-    const int runs = given["runs"].empty() ? 30 : std::atoi(given["runs"].c_str());
+    const int runs = std::atoi(given["runs"].c_str());
     const std::string shell_line =
         "printf 'Hello World\\n9\\nPress ENTER TO Exit\\n'; read -rsn1 </dev/tty";
     std::vector<Program> programs = {{"greeting", {given.programs[0]}},
