@@ -13,10 +13,16 @@ add_compile_options($<$<CXX_COMPILER_ID:GNU,Clang>:-Og>)
 
 # Names the suite that the calling folder of tests/ belongs to: its first folder there. Every test
 # the folder defines, and every case GoogleTest finds there, gets that name as its CTest label.
-# (A folder's LABELS property alone reaches only the tests that run inside the folder.)
+# (A folder's LABELS property alone reaches only the tests that run inside the folder.) A suite
+# whose tests run scripts says RUNS_SCRIPTS, and its tests get the label runs_scripts as well:
+# tools/stress runs those with slowed tools, which cannot slow the programs the others start.
 function(name_suite)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "RUNS_SCRIPTS" "" "")
   file(RELATIVE_PATH folder ${CMAKE_CURRENT_FUNCTION_LIST_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" suite "${folder}")
+  if(arg_RUNS_SCRIPTS)
+    list(APPEND suite runs_scripts)
+  endif()
   set_property(DIRECTORY PROPERTY LABELS ${suite})
   cmake_language(DEFER CALL label_folder_tests)
 endfunction()
@@ -24,7 +30,7 @@ function(label_folder_tests)
   get_property(label DIRECTORY PROPERTY LABELS)
   get_property(tests DIRECTORY PROPERTY TESTS)
   if(tests)
-    set_tests_properties(${tests} PROPERTIES LABELS ${label})
+    set_tests_properties(${tests} PROPERTIES LABELS "${label}")
   endif()
 endfunction()
 
