@@ -56,9 +56,14 @@ macro(compile_with_zig target)
   set(zig_cache ${CMAKE_BINARY_DIR}/zig-cache)
   set(ENV{ZIG_GLOBAL_CACHE_DIR} ${zig_cache})
   set(ENV{ZIG_LOCAL_CACHE_DIR} ${zig_cache})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ZIG_GLOBAL_CACHE_DIR=${zig_cache}
-      ZIG_LOCAL_CACHE_DIR=${zig_cache} ${CMAKE_CXX_COMPILER_LAUNCHER})
+  if(NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ZIG_GLOBAL_CACHE_DIR") # once, though read again
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ZIG_GLOBAL_CACHE_DIR=${zig_cache}
+        ZIG_LOCAL_CACHE_DIR=${zig_cache} ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
   set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+  # A link builds the runtimes it needs into that cache too, or finds them there.
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
+  set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_CXX_COMPILER_LAUNCHER})
   set(CMAKE_CXX_COMPILER_TARGET ${target})
   # zig writes debug information, paths of this machine among it, unless told not to.
   set(CMAKE_CXX_FLAGS_INIT -g0)

@@ -32,16 +32,13 @@ if(GREETING_QEMU_NAME)
   list(APPEND GREETING_PORT_NEEDS ${GREETING_QEMU_NAME})
   list(APPEND GREETING_PORT_PACKAGES qemu-user)
 endif()
-# Every program of the tree is linked so: a release build's link, whose optimization alone
-# chooses which build of the runtimes zig links.
-set(link_flags -g0 -O3 -static)
 # Whether zig can build for the target at all, told in a second by compiling alone; a target it
 # cannot build for is refused by name.
 function(refuse_a_target_zig_cannot_build work)
   file(WRITE ${work}/target.cpp "#include <iostream>\nint main() { std::cout << 9; }\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env ZIG_GLOBAL_CACHE_DIR=${work}/cache
                           ZIG_LOCAL_CACHE_DIR=${work}/cache
-                          ${zig} c++ ${zig_flags} ${link_flags} -c ${work}/target.cpp
+                          ${zig} c++ ${zig_flags} -g0 -O3 -c ${work}/target.cpp
                           -o ${work}/target.o
                   ERROR_VARIABLE said RESULT_VARIABLE failed OUTPUT_QUIET)
   if(failed)
@@ -54,35 +51,41 @@ function(refuse_a_target_zig_cannot_build work)
   file(REMOVE ${work}/target.cpp ${work}/target.o)
 endfunction()
 if(CMAKE_SCRIPT_MODE_FILE AND PREPARE)
-  # The runtimes, built into a zig cache of their own by linking a program as the tree's build
-  # does (compiled, then linked from its object), and renamed into place only once whole.
+  # The runtimes, built into a zig cache by building the program as a tree of this port does,
+  # with the same link, and renamed into place only once whole.
   if(EXISTS ${runtime}/cache)
     return()
   endif()
   set(work ${runtime}.work)
   file(REMOVE_RECURSE ${work})
   refuse_a_target_zig_cannot_build(${work})
-  file(WRITE ${work}/probe.cpp "#include <iostream>\nint main() { std::cout << 9; }\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ZIG_GLOBAL_CACHE_DIR=${work}/cache
-                          ZIG_LOCAL_CACHE_DIR=${work}/cache
-                          ${zig} c++ ${zig_flags} ${link_flags} -c ${work}/probe.cpp -o ${work}/probe.o
-                  COMMAND ${CMAKE_COMMAND} -E env ZIG_GLOBAL_CACHE_DIR=${work}/cache
-                          ZIG_LOCAL_CACHE_DIR=${work}/cache
-                          ${zig} c++ ${zig_flags} ${link_flags} ${work}/probe.o -o ${work}/probe
-                  ERROR_VARIABLE said RESULT_VARIABLE failed OUTPUT_QUIET)
+  get_filename_component(source ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env GREETING_PREPARING_RUNTIMES=ON
+                          ${CMAKE_COMMAND} -S ${source} -B ${work}/tree -G Ninja
+                          -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SCRIPT_MODE_FILE}
+                          -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGREETING_BENCH=OFF
+                  OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
+  if(NOT failed)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${work}/tree --target greeting
+                    OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
+  endif()
   if(failed)
     message(FATAL_ERROR "zig could not build musl and libc++ for ${GREETING_ZIG_TARGET}:\n${said}")
   endif()
-  file(REMOVE ${work}/probe.cpp ${work}/probe.o ${work}/probe)
-  file(RENAME ${work} ${runtime})
+  file(MAKE_DIRECTORY ${runtime})
+  file(RENAME ${work}/tree/zig-cache ${runtime}/cache)
+  file(REMOVE_RECURSE ${work})
   return()
 endif()
 answer_as_a_script_or_configure()
+# The tree that builds the runtimes (above) says so in the environment, which its configure's
+# checks see too.
+set(preparing "$ENV{GREETING_PREPARING_RUNTIMES}")
 
-if(EXISTS ${zig} AND NOT EXISTS ${runtime}/cache)
+if(EXISTS ${zig} AND NOT EXISTS ${runtime}/cache AND NOT preparing)
   refuse_a_target_zig_cannot_build(${CMAKE_BINARY_DIR}/zig-target)
 endif()
-if(NOT EXISTS ${zig} OR NOT EXISTS ${runtime}/cache)
+if(NOT EXISTS ${zig} OR (NOT EXISTS ${runtime}/cache AND NOT preparing))
   message(FATAL_ERROR "This musl build needs zig from npm and the runtimes it builds, which are "
                       "not in ${npm_tools}: tools/install-packages installs them there.")
 endif()
@@ -99,7 +102,7 @@ set(GREETING_C_LIBRARY musl)
 # cache of the check's own.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 get_property(in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
-if(NOT in_try_compile AND NOT EXISTS ${zig_cache})
+if(NOT in_try_compile AND NOT EXISTS ${zig_cache} AND NOT preparing)
   # zig rewrites the manifests (h/) it reads, and only reads what they name: the manifests are
   # copied, the rest linked where it may be (a hundred megabytes in every tree otherwise).
   file(MAKE_DIRECTORY ${zig_cache})
