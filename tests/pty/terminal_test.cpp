@@ -189,16 +189,20 @@ TEST(Greeting, OutputToAPipeHoldsExactlyTheThreeLines) {
 struct FailingOutputCase {
     const char *name;
     Stream output;
-    bool reader_gone;
+    bool reader_gone; // the pipe's reader closes its end before the program writes
+
+    Launch launch() const {
+        Launch launch = greeting();
+        launch.output = output;
+        launch.close_output_pipe = reader_gone;
+        return launch;
+    }
 };
 
 class FailingOutput : public testing::TestWithParam<FailingOutputCase> {};
 
 TEST_P(FailingOutput, IsSilentAndStillWaits) {
-    Launch launch = greeting();
-    launch.output = GetParam().output;
-    launch.close_output_pipe = GetParam().reader_gone;
-    PtySession session(launch);
+    PtySession session(GetParam().launch());
     press_and_expect_exit(session, keys::enter);
     EXPECT_EQ(session.error_file(), "");
     EXPECT_EQ(session.screen_after(20ms), "");
