@@ -5,12 +5,14 @@
 #   plain     the reference: umask 022, UTC, a copy stamped with the commit time, built by its
 #             owner
 #   elsewhere another folder, umask 077, Pacific/Auckland, the clock 7 h ahead (faketime),
-#             another locale, home and PATH, and one core where the reference has them all
+#             another locale, home and PATH
 #   reversed  every folder lists its entries in reverse (disorderfs)
 #   tmpfs     the copy on another kind of file system, a tmpfs in a mount namespace of its own
 #   user      built by another user (nobody), when this runs as root
 #   owner     a git checkout without the stamp, owned by another user (nobody), built by root
-#   all       every one of these at once, but tmpfs: the copy is on disorderfs there
+#   all       every one of these at once, but tmpfs: the copy is on disorderfs there; and on one
+#             core, where the reference has every core it may use (one build on one core keeps the
+#             others' cores free: the slowest of the builds that run side by side)
 # A variation this machine or user cannot make is left out with the reason, and the others are
 # still made and compared: the script then ends saying "skipped: WHICH", which the test reports
 # as skipped, and REQUIRED=ON makes it a failure (the test passes GREETING_REPRODUCIBLE_TEST,
@@ -119,8 +121,9 @@ else
   skipped="$skipped user owner"
   echo "skipped user and owner: need root, setpriv and the user nobody"
 fi
-# The copies build the Mac ports with the source's npm tools, which the other user must reach as
-# well: where it cannot (a source in root's home), they are linked or copied into the work folder.
+# The copies build the Mac and musl ports with the source's npm tools, which the other user must
+# reach as well: where it cannot (a source in root's home), they are linked or copied into the
+# work folder.
 npm_tools=$source_dir/tools/npm
 if [ -n "$other_user" ] && [ -d "$npm_tools/node_modules" ] &&
   ! setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups test -r "$npm_tools/package.json"; then
@@ -148,11 +151,12 @@ build() {
   local copy=$tree home=$base/home builder="" umask_value=022 zone=UTC prefix=""
   local environment=(LC_ALL=C.UTF-8 PATH="$PATH")
   if [[ $changes == *" elsewhere "* ]]; then
-    home="$base/another home" umask_value=077 zone=Pacific/Auckland prefix="$one_core $clock"
+    home="$base/another home" umask_value=077 zone=Pacific/Auckland prefix="$clock"
     environment=(LANG=de_DE.UTF-8 PATH="/usr/local/sbin:/usr/sbin:/sbin:$PATH")
   fi
-  # Copies have no npm tools of their own: the Mac ports build with the source's.
+  # Copies have no npm tools of their own: the Mac and musl ports build with the source's.
   environment+=(GREETING_NPM_TOOLS="$npm_tools")
+  [[ $changes == *" one_core "* ]] && prefix="$one_core $prefix"
   [[ $changes == *" reversed "* || $changes == *" tmpfs "* ]] && copy=$base/original
   copy_tree "$copy"
   mkdir -p "$home"
@@ -197,7 +201,7 @@ build() {
 }
 
 names=(plain elsewhere)
-all=(elsewhere)
+all=(elsewhere one_core)
 if [ -n "$reverse" ]; then names+=(reversed) all+=(reversed); fi
 if [ ${#tmpfs[@]} -gt 0 ]; then names+=(tmpfs); fi
 if [ -n "$other_user" ]; then names+=(user owner) all+=(user owner); fi
