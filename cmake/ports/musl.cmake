@@ -104,13 +104,19 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 get_property(in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
 if(NOT in_try_compile AND NOT EXISTS ${zig_cache} AND NOT preparing)
   # zig rewrites the manifests (h/) it reads, and only reads what they name: the manifests are
-  # copied, the rest linked where it may be (a hundred megabytes in every tree otherwise).
+  # copied, the rest linked, hard where it may be and else symbolically (another file system, a
+  # FUSE one say): a hundred megabytes in every tree otherwise.
   file(MAKE_DIRECTORY ${zig_cache})
   file(COPY ${runtime}/cache/h DESTINATION ${zig_cache})
-  execute_process(COMMAND cp -al ${runtime}/cache/o ${runtime}/cache/z ${zig_cache}
-                  RESULT_VARIABLE not_linked ERROR_QUIET)
-  if(not_linked)
+  foreach(links -al -as)
+    execute_process(COMMAND cp ${links} ${runtime}/cache/o ${runtime}/cache/z ${zig_cache}
+                    RESULT_VARIABLE not_linked ERROR_QUIET)
+    if(NOT not_linked)
+      break()
+    endif()
     file(REMOVE_RECURSE ${zig_cache}/o ${zig_cache}/z)
+  endforeach()
+  if(not_linked)
     file(COPY ${runtime}/cache/o ${runtime}/cache/z DESTINATION ${zig_cache})
   endif()
 endif()
