@@ -126,8 +126,6 @@ elseif(GREETING_C_LIBRARY STREQUAL "musl")
   set(GREETING_LLVM_VERSION ${CMAKE_CXX_COMPILER_VERSION})
   set(notices_template ${PROJECT_SOURCE_DIR}/packaging/musl/THIRD-PARTY-NOTICES.in)
   set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
-  set(GREETING_NEEDS "Linux on ${GREETING_ARCHITECTURE}, on ${GREETING_BASELINE} or newer. Nothing \
-else: the program is linked statically and needs no library at all, not even the C library.")
 elseif(APPLE)
   # libc++ and libc++abi as zig carries them, from the LLVM release its clang is.
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} version OUTPUT_VARIABLE GREETING_ZIG_VERSION
@@ -160,6 +158,9 @@ else()
 libraries from the system it\nruns on, and carries only the small start-up parts of them that \
 every program linked\nwith them carries. It was built against these, as built by Debian:")
   endif()
+endif()
+# What a Linux image needs, glibc's or musl's; only glibc's may be linked dynamically.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(processor "")
   if(GREETING_BASELINE)
     set(processor ", on ${GREETING_BASELINE} or newer")
