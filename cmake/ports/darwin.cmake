@@ -2,14 +2,14 @@
 # clang compiles, with the Darwin headers and the libc++ that zig carries; Debian's clang-14 links
 # as Apple's compiler driver does, calling Debian's ld64.lld, which like Apple's ld takes Apple's
 # options and no GNU ones. zig comes from npm, pinned by tools/npm/package-lock.json and installed
-# into tools/npm/node_modules by tools/install-packages, which also has zig build libc++ for each
-# target once (tools/npm/darwin/TARGET). Nothing here can run a Mach-O. Included by a port's
+# into tools/npm/node_modules by tools/install-packages, which also has zig build libc++ once for
+# each processor (tools/npm/darwin/PROCESSOR). Nothing here can run a Mach-O. Included by a port's
 # toolchain file in cmake/toolchains/, which first names:
 #   CMAKE_SYSTEM_PROCESSOR  x86_64 or arm64, as Apple names them
 #   GREETING_BASELINE       the oldest Mac it is for, in words
-#   GREETING_MACOS_MINIMUM  the oldest macOS it is for, as MAJOR.MINOR: 11.0 at the oldest, the
-#                           first whose system library stubs zig 0.11 carries and the first that
-#                           runs on Apple silicon
+#   GREETING_MACOS_MINIMUM  the oldest macOS it is for, as MAJOR.MINOR: one whose system library
+#                           stubs zig carries (11 to 13 for zig 0.11; 11 is the first that runs
+#                           on Apple silicon)
 # The preset is named as the toolchain file, and so is the tarball: two targets never share one.
 if(NOT CMAKE_SYSTEM_PROCESSOR OR NOT GREETING_BASELINE OR NOT GREETING_MACOS_MINIMUM)
   message(FATAL_ERROR "cmake/ports/darwin.cmake is included by a port's toolchain file in "
@@ -26,37 +26,15 @@ set(apple_target ${CMAKE_SYSTEM_PROCESSOR}-apple-macos${GREETING_MACOS_MINIMUM})
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 set(GREETING_PORT_PACKAGES clang-14 lld-14 llvm-14 python3 googletest)
 find_pinned_zig()
-set(runtime ${npm_tools}/darwin/${GREETING_ZIG_TARGET})
+# One libc++ for each processor, built for the oldest macOS zig carries stubs for, which every
+# later macOS runs; beside it, a system root for each macOS whose stubs zig carries.
+set(runtime ${npm_tools}/darwin/${CMAKE_SYSTEM_PROCESSOR})
+set(sdk ${runtime}/macos-${macos_major})
 set(GREETING_PORT_NEEDS clang++-14 ld64.lld-14 llvm-ar-14 llvm-ranlib-14 llvm-objdump-14 llvm-nm-14
-    llvm-strip-14 python3 ${zig} ${runtime}/libc++.a /usr/src/googletest/CMakeLists.txt)
+    llvm-strip-14 python3 ${zig} ${runtime}/libc++.a ${sdk}/usr/lib/libSystem.tbd
+    /usr/src/googletest/CMakeLists.txt)
 if(CMAKE_SCRIPT_MODE_FILE AND PREPARE)
-  # libc++ for the target, built by zig once: what zig links into a program of its own, built
-  # into a cache of the probe's own, where they are the only two (zig's link line names them,
-  # but unquoted, which a path with a space would break). Stripped (-s), they hold no path of
-  # this machine.
-  if(EXISTS ${runtime}/libc++.a)
-    return()
-  endif()
-  set(work ${runtime}.work)
-  file(REMOVE_RECURSE ${work})
-  file(WRITE ${work}/probe.cpp "#include <iostream>\nint main() { std::cout << 9; }\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ZIG_GLOBAL_CACHE_DIR=${work}/cache
-                          ZIG_LOCAL_CACHE_DIR=${work}/cache
-                          ${zig} c++ -target ${GREETING_ZIG_TARGET} -O2 -g0 -s -v
-                          ${work}/probe.cpp -o ${work}/probe
-                  ERROR_VARIABLE said RESULT_VARIABLE failed OUTPUT_QUIET)
-  file(GLOB_RECURSE libraries ${work}/cache/libc++.a ${work}/cache/libc++abi.a)
-  list(LENGTH libraries found)
-  if(failed OR NOT found EQUAL 2)
-    message(FATAL_ERROR "zig could not build libc++ for ${GREETING_ZIG_TARGET}:\n${said}")
-  endif()
-  file(MAKE_DIRECTORY ${runtime}/sdk/usr/lib)
-  file(COPY ${libraries} DESTINATION ${runtime})
-  # The libSystem stubs of that macOS, where Apple's compiler driver looks for them.
-  get_filename_component(zig_home ${zig} DIRECTORY)
-  configure_file(${zig_home}/lib/libc/darwin/libSystem.${macos_major}.tbd
-                 ${runtime}/sdk/usr/lib/libSystem.tbd COPYONLY)
-  file(REMOVE_RECURSE ${work})
+  include(${CMAKE_CURRENT_LIST_DIR}/darwin_runtime.cmake)
   return()
 endif()
 answer_as_a_script_or_configure()
@@ -64,6 +42,13 @@ answer_as_a_script_or_configure()
 if(NOT EXISTS ${zig} OR NOT EXISTS ${runtime}/libc++.a)
   message(FATAL_ERROR "This Mac build needs zig from npm and the libc++ it builds, which are not "
                       "in ${npm_tools}: tools/install-packages installs them there.")
+endif()
+if(NOT EXISTS ${sdk}/usr/lib/libSystem.tbd)
+  file(GLOB carried RELATIVE ${runtime} ${runtime}/macos-*)
+  list(TRANSFORM carried REPLACE "^macos-" "")
+  list(JOIN carried ", " carried)
+  message(FATAL_ERROR "zig carries no system library stubs for macOS ${macos_major}, which "
+                      "GREETING_MACOS_MINIMUM names; it has those of macOS ${carried}.")
 endif()
 set(CMAKE_SYSTEM_NAME Darwin)
 compile_with_zig(${GREETING_ZIG_TARGET})
@@ -84,6 +69,6 @@ set(CMAKE_USER_MAKE_RULES_OVERRIDE_CXX ${CMAKE_CURRENT_LIST_DIR}/darwin_rules.cm
 # image is the same on any number of cores.
 set(CMAKE_CXX_LINK_EXECUTABLE
     "\"${GREETING_LINK_DRIVER}\" --target=${apple_target} -fuse-ld=lld -Wl,--threads=1 \
--nostdlib++ -isysroot \"${runtime}/sdk\" <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> \
+-nostdlib++ -isysroot \"${sdk}\" <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> \
 -o <TARGET> <LINK_LIBRARIES> \"${runtime}/libc++.a\" \"${runtime}/libc++abi.a\"")
-find_target_files_in(${runtime}/sdk)
+find_target_files_in(${sdk})

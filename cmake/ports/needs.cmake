@@ -1,12 +1,15 @@
 # Included by a port's helper in this folder when the port's toolchain file is run as a script.
 # `cmake -P cmake/toolchains/PORT.cmake` prints a line "missing: WHAT (..., Debian: PACKAGES)" for
 # each program or file of the port's GREETING_PORT_NEEDS that this machine lacks (for one in the
-# port's npm folder, what pins it there instead of Debian's packages), and nothing
-# when it has them all; `cmake -DPACKAGES=ON -P cmake/toolchains/PORT.cmake` prints the Debian
-# packages of GREETING_PORT_PACKAGES, `-DNPM=ON` the folder whose npm lockfile names the rest of
-# what it needs (GREETING_PORT_NPM), `-DBASELINE=ON` the oldest processor the port is for, `-DFACTS=ON` the words doc/ports.md's row for
-# the port must hold (its compiler and what runs its tests, each quoted as there), and
-# `-DPREPARE=ON` does what a port needs done once its packages are in (see darwin.cmake).
+# port's npm folder, what pins it there instead of Debian's packages), and nothing when it has
+# them all. With an option it prints one thing instead:
+#   -DPACKAGES=ON  the Debian packages of GREETING_PORT_PACKAGES
+#   -DNPM=ON       the folder whose npm lockfile names the rest of what it needs (GREETING_PORT_NPM)
+#   -DBASELINE=ON  the oldest processor the port is for
+#   -DFACTS=ON     the words doc/ports.md's row for the port must hold (its compiler and what runs
+#                  its tests, each quoted as there)
+# and -DPREPARE=ON does what a port needs done once its packages are in (darwin_runtime.cmake,
+# musl.cmake).
 if(NOT GREETING_PORT_NEEDS)
   message(FATAL_ERROR "cmake/ports/needs.cmake answers for a port: run a port's toolchain file, "
                       "cmake -P cmake/toolchains/PORT.cmake")

@@ -1,16 +1,20 @@
 # Configures the program for a port nobody named, from its toolchain file alone, in a folder of
 # this test's own that is removed again, and checks what the build makes of it:
-#   hppa  the compiler warns that it has no stack protector: none is claimed or passed on
-#   x32   no emulator, since its programs run here natively where the kernel allows; a libm.a
-#         that names a missing file keeps it from linking statically, and the cache says so
+#   linux-hppa    the compiler warns that it has no stack protector: none is claimed or passed on
+#   linux-x32     no emulator, since its programs run here natively where the kernel allows; a
+#                 libm.a that names a missing file keeps it from linking statically, and the
+#                 cache says so
+#   macos-x64-13  built, and its suite passes (the image is for macOS 13 and later); its tarball
+#                 is named as the port, apart from macos-x64's, and its README names macOS 13
 # Either way, the flags in the environment are this machine's, and do not reach the port.
-# Run as: cmake -DPORT=hppa|x32 -DSOURCE_DIR=... -DWORK=... -P configure_port.cmake
+# Run as: cmake -DPORT=linux-hppa|linux-x32|macos-x64-13 -DSOURCE_DIR=... -DWORK=...
+#         -P configure_port.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../support/problems.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/outer_flags.cmake)
 file(REMOVE_RECURSE ${WORK})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK} -G Ninja
-          -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/tests/ports/linux-${PORT}.cmake
+          -DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/tests/ports/${PORT}.cmake
           -DGREETING_STATIC=ON -DBUILD_TESTING=${BUILD_TESTING}
   OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
 if(failed)
@@ -20,14 +24,14 @@ endif()
 file(READ ${WORK}/CMakeCache.txt cache)
 file(READ ${WORK}/build.ninja rules)
 set(problems "")
-if(PORT STREQUAL "hppa")
+if(PORT STREQUAL "linux-hppa")
   if(cache MATCHES "GREETING_COMPILER_TAKES_fstack_protector_strong:INTERNAL=1")
     list(APPEND problems "-fstack-protector-strong is recorded as taken")
   endif()
   if(rules MATCHES "-fstack-protector")
     list(APPEND problems "-fstack-protector-strong reaches the compiler")
   endif()
-elseif(PORT STREQUAL "x32")
+elseif(PORT STREQUAL "linux-x32")
   if(NOT said MATCHES "libm.a: a linker script, and a static link with it fails")
     list(APPEND problems "the broken static libm.a was not noticed")
   endif()
@@ -39,6 +43,29 @@ elseif(PORT STREQUAL "x32")
   endif()
   if(NOT EXISTS ${WORK}/tests/unit/CTestTestfile.cmake)
     list(APPEND problems "its suites are not there to run natively")
+  endif()
+elseif(PORT STREQUAL "macos-x64-13")
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}
+                  OUTPUT_VARIABLE ran ERROR_VARIABLE ran RESULT_VARIABLE failed)
+  if(NOT failed) # one after the other: two COMMANDs would run side by side, as a pipeline
+    execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${WORK} --output-on-failure
+                    OUTPUT_VARIABLE ran ERROR_VARIABLE ran RESULT_VARIABLE failed)
+  endif()
+  if(failed)
+    list(APPEND problems "its build or its suite failed:\n${ran}")
+  endif()
+  string(REGEX MATCH "CMAKE_PROJECT_VERSION:STATIC=([^\n]+)" version "${cache}")
+  set(tarball ${WORK}/greeting-${CMAKE_MATCH_1}-macos-x64-13.tar.gz)
+  if(NOT EXISTS ${tarball})
+    file(GLOB packed RELATIVE ${WORK} ${WORK}/*.tar.gz)
+    list(APPEND problems "no ${tarball}, but: ${packed}")
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xzf ${tarball} WORKING_DIRECTORY ${WORK})
+    file(GLOB readme ${WORK}/greeting-*-macos-x64-13/share/doc/greeting/README)
+    file(READ "${readme}" readme)
+    if(NOT readme MATCHES "A 64-bit Intel Mac, macOS 13 or later")
+      list(APPEND problems "its README does not name macOS 13:\n${readme}")
+    endif()
   endif()
 endif()
 file(REMOVE_RECURSE ${WORK})

@@ -6,6 +6,8 @@
 #   musl_unbuildable  a musl port for a target zig cannot build for is refused by name
 #   unknown_cpu    a baseline model the emulator does not know is named as such, with flags in
 #                  the environment that no compiler takes, which the port does without
+#   macos_unstubbed  a Mac target for a macOS whose system library stubs zig lacks is refused by
+#                  name
 #   no_compiler    a CXX in the environment that names no compiler is named as such
 #   no_googletest  a tree with the suites on but no GoogleTest says what to install, and how to
 #                  build the program alone
@@ -66,18 +68,28 @@ elseif(CASE STREQUAL "musl_no_zig" OR CASE STREQUAL "musl_unbuildable")
                           -DCMAKE_TOOLCHAIN_FILE=${toolchain}
                   OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
   set(installed "")
-elseif(CASE STREQUAL "unknown_cpu")
-  include(${CMAKE_CURRENT_LIST_DIR}/../support/outer_flags.cmake) # the port's own, not these
-  file(READ ${SOURCE_DIR}/cmake/toolchains/linux-arm64.cmake port)
+elseif(CASE STREQUAL "unknown_cpu" OR CASE STREQUAL "macos_unstubbed")
+  if(CASE STREQUAL "unknown_cpu")
+    include(${CMAKE_CURRENT_LIST_DIR}/../support/outer_flags.cmake) # the port's own, not these
+    set(port linux-arm64)
+    set(fact GREETING_BASELINE_CPUS no-such-cpu)
+    set(expected "has no processor model no-such-cpu")
+  else()
+    set(port macos-x64)
+    set(fact GREETING_MACOS_MINIMUM 14.0)
+    set(expected "zig carries no system library stubs for macOS 14, which GREETING_MACOS_MINIMUM")
+  endif()
+  # The port's toolchain file with one fact changed, in WORK.
+  file(READ ${SOURCE_DIR}/cmake/toolchains/${port}.cmake data)
   string(REGEX REPLACE "include\\(\\\${CMAKE_CURRENT_LIST_DIR}/\\.\\.([^)]*)\\)"
-         "include(\"${SOURCE_DIR}/cmake\\1\")" port "${port}") # quoted: a path may have a space
-  string(REGEX REPLACE "set\\(GREETING_BASELINE_CPUS [^)]*\\)"
-         "set(GREETING_BASELINE_CPUS no-such-cpu)" port "${port}")
-  file(WRITE ${WORK}/linux-arm64.cmake "${port}")
+         "include(\"${SOURCE_DIR}/cmake\\1\")" data "${data}") # quoted: a path may have a space
+  list(GET fact 0 name)
+  list(GET fact 1 value)
+  string(REGEX REPLACE "set\\(${name} [^)]*\\)" "set(${name} ${value})" data "${data}")
+  file(WRITE ${WORK}/${port}.cmake "${data}")
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK}/tree -G Ninja
-                          -DCMAKE_TOOLCHAIN_FILE=${WORK}/linux-arm64.cmake
+                          -DCMAKE_TOOLCHAIN_FILE=${WORK}/${port}.cmake
                   OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
-  set(expected "has no processor model no-such-cpu")
   set(installed "")
 elseif(CASE STREQUAL "no_compiler")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env CXX=no-such-compiler
