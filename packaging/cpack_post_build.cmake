@@ -6,7 +6,8 @@
 
 # Packs `members` of `folder` into the gzipped tarball `out`: sorted, owner and group 0 named
 # root, folders and programs 0755 and other files 0644 whatever the umask made of a folder,
-# times SOURCE_DATE_EPOCH's where it is set, and no name or time in the gzip header.
+# times SOURCE_DATE_EPOCH's where it is set, and no name or time in the gzip header. These are
+# GNU tar's and gzip's own options for it; strip-nondeterminism has no tarball handler.
 function(pack_tarball folder out)
   set(time "")
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -22,22 +23,14 @@ function(pack_tarball folder out)
   endif()
 endfunction()
 
-# Unpacks `archive` into a fresh `folder`, modes as they are in it.
-function(unpack archive folder)
-  file(REMOVE_RECURSE ${folder})
-  file(MAKE_DIRECTORY ${folder})
-  execute_process(COMMAND ${CPACK_GREETING_TAR} -C ${folder} -xpf ${archive}
-                  RESULT_VARIABLE failed)
-  if(failed)
-    message(FATAL_ERROR "could not unpack ${archive}")
-  endif()
-endfunction()
-
-# What dpkg itself would write as Installed-Size for the files under `folder`: each file or
-# link rounded up to a KiB, and a KiB for every other entry, the top folder included. CPack adds
-# up sizes as the file system reports them, and a folder is 4096 bytes on one and 40 on another.
+# What dpkg itself would write as Installed-Size for the files under `folder`, leaving out its
+# DEBIAN/: each file or link rounded up to a KiB, and a KiB for every other entry, the top
+# folder included. CPack adds up sizes as the file system reports them, and a folder is 4096
+# bytes on one and 40 on another; dpkg-deb writes none, and dpkg-gencontrol, which counts so,
+# works only in a Debian source tree.
 function(installed_size folder out)
   file(GLOB_RECURSE entries LIST_DIRECTORIES true ${folder}/*)
+  list(FILTER entries EXCLUDE REGEX "^${folder}/DEBIAN(/|$)")
   set(kib 1)
   foreach(entry IN LISTS entries)
     if(IS_SYMLINK ${entry})
@@ -54,54 +47,62 @@ function(installed_size folder out)
   set(${out} ${kib} PARENT_SCOPE)
 endfunction()
 
+# Runs a packaging tool, and stops with what it said if it fails.
+function(run what)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE said ERROR_VARIABLE said
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "could not ${what}:\n${said}")
+  endif()
+endfunction()
+
+# The .deb unpacked as dpkg-deb lays it out, its control file mended, and built again by
+# dpkg-deb as a Debian package is: entries sorted, owned by root, times clamped to
+# SOURCE_DATE_EPOCH, the outer archive's members 0644 with that time.
+function(rebuild_deb package work)
+  file(REMOVE_RECURSE ${work})
+  run("read ${package}" ${CPACK_GREETING_DPKG_DEB} --raw-extract ${package} ${work})
+  file(CHMOD ${work} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                 WORLD_READ WORLD_EXECUTE) # made under the builder's umask
+  installed_size(${work} kib)
+  file(READ ${work}/DEBIAN/control control)
+  string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control
+                       "${control}")
+  # Debian's cross toolchains name each library's package with its architecture, which in a
+  # package of that same architecture says nothing: the dependency is written plain.
+  if(control MATCHES "(^|\n)Architecture: ([^\n]+)\n")
+    set(qualifier ":${CMAKE_MATCH_2}")
+    if(control MATCHES "\nDepends: [^\n]+\n")
+      set(line "${CMAKE_MATCH_0}")
+      string(REPLACE "${qualifier}" "" plain "${line}")
+      string(REPLACE "${line}" "${plain}" control "${control}")
+    endif()
+  endif()
+  file(WRITE ${work}/DEBIAN/control "${control}")
+  file(REMOVE ${package})
+  run("write ${package} again" ${CPACK_GREETING_DPKG_DEB} --root-owner-group -Zgzip -z9
+      --build ${work} ${package})
+endfunction()
+
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   set(work ${package}.work)
   if(package MATCHES "\\.tar\\.gz$")
-    unpack(${package} ${work})
+    file(REMOVE_RECURSE ${work})
+    file(MAKE_DIRECTORY ${work})
+    run("read ${package}" ${CPACK_GREETING_TAR} -C ${work} -xpf ${package})
     file(GLOB top RELATIVE ${work} ${work}/*)
     pack_tarball(${work} ${package} ${top})
   elseif(package MATCHES "\\.zip$")
-    execute_process(COMMAND ${CPACK_GREETING_PYTHON} ${CPACK_GREETING_ZIP_SCRIPT} ${package}
-                    RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "could not sort ${package}")
+    # Sorted, each entry 0644 or 0755 and SOURCE_DATE_EPOCH's time, in UTC: a zip holds local
+    # times.
+    set(time "")
+    if(DEFINED ENV{SOURCE_DATE_EPOCH})
+      set(time --timestamp $ENV{SOURCE_DATE_EPOCH})
     endif()
+    run("sort ${package}" ${CMAKE_COMMAND} -E env TZ=UTC ${CPACK_GREETING_STRIP_NONDETERMINISM}
+        --type zip ${time} ${package})
   elseif(package MATCHES "\\.deb$")
-    # The control file gets dpkg's Installed-Size; the outer ar archive's members, written under
-    # the builder's umask, are written again in GNU ar's deterministic mode (0644, owner 0,
-    # time 0).
-    file(REMOVE_RECURSE ${work})
-    file(MAKE_DIRECTORY ${work}/members)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${package}
-                    WORKING_DIRECTORY ${work}/members RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "could not read ${package}")
-    endif()
-    unpack(${work}/members/data.tar.gz ${work}/data)
-    installed_size(${work}/data kib)
-    unpack(${work}/members/control.tar.gz ${work}/control)
-    file(READ ${work}/control/control control)
-    string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control
-                         "${control}")
-    # Debian's cross toolchains name each library's package with its architecture, which in a
-    # package of that same architecture says nothing: the dependency is written plain.
-    if(control MATCHES "(^|\n)Architecture: ([^\n]+)\n")
-      set(qualifier ":${CMAKE_MATCH_2}")
-      if(control MATCHES "\nDepends: [^\n]+\n")
-        set(line "${CMAKE_MATCH_0}")
-        string(REPLACE "${qualifier}" "" plain "${line}")
-        string(REPLACE "${line}" "${plain}" control "${control}")
-      endif()
-    endif()
-    file(WRITE ${work}/control/control "${control}")
-    pack_tarball(${work}/control ${work}/members/control.tar.gz .)
-    file(REMOVE ${package})
-    execute_process(COMMAND ${CPACK_GREETING_AR} rcD ${package} debian-binary control.tar.gz
-                            data.tar.gz
-                    WORKING_DIRECTORY ${work}/members RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR "could not write ${package} again")
-    endif()
+    rebuild_deb(${package} ${work})
   endif()
   file(REMOVE_RECURSE ${work})
 endforeach()

@@ -80,18 +80,16 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_post_build.cmake)
 set(CPACK_GREETING_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_GREETING_C_LIBRARY "${GREETING_C_LIBRARY}")
 # CPack takes each archive's entry order from the file system and their owners from the files:
-# cpack_post_build.cmake writes them again, sorted and owned by root, with GNU tar and, for
-# the zip, Python's zipfile.
+# cpack_post_build.cmake writes them again, sorted and owned by root, with GNU tar, dpkg-deb for
+# the .deb and strip-nondeterminism for the zip.
 find_program(GREETING_TAR_PROGRAM NAMES gtar tar)
 find_program(GREETING_GZIP_PROGRAM gzip)
+find_program(GREETING_DPKG_DEB_PROGRAM dpkg-deb)
 set(CPACK_GREETING_TAR ${GREETING_TAR_PROGRAM})
 set(CPACK_GREETING_GZIP ${GREETING_GZIP_PROGRAM})
-set(CPACK_GREETING_ZIP_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/normalize_zip.py)
 if(WIN32)
-  # Only the interpreter is wanted: find_package(Python3) would spend a second asking it about
-  # its libraries.
-  find_program(GREETING_PYTHON_PROGRAM NAMES python3 REQUIRED)
-  set(CPACK_GREETING_PYTHON ${GREETING_PYTHON_PROGRAM})
+  find_program(GREETING_STRIP_NONDETERMINISM_PROGRAM strip-nondeterminism REQUIRED)
+  set(CPACK_GREETING_STRIP_NONDETERMINISM ${GREETING_STRIP_NONDETERMINISM_PROGRAM})
 endif()
 set(GREETING_MAINTAINER "${GREETING_AUTHORS} <authors@greeting.example>")
 
@@ -212,8 +210,9 @@ else()
   install(FILES ${CMAKE_BINARY_DIR}/README LICENSE NEWS.md ${notices_file}
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 
-  # A .deb is Debian's compiler's and C library's: a musl tree packs the tarball alone.
-  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND GREETING_GZIP_PROGRAM
+  # A .deb is Debian's compiler's and C library's: a musl tree packs the tarball alone, and so
+  # does a machine with no dpkg-deb.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND GREETING_GZIP_PROGRAM AND GREETING_DPKG_DEB_PROGRAM
      AND NOT GREETING_C_LIBRARY STREQUAL "musl")
     include(${CMAKE_CURRENT_LIST_DIR}/deb.cmake)
   endif()
