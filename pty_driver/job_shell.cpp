@@ -51,7 +51,7 @@ void run_job_shell(Job job, const ExecArgs &exec) {
     for (;;) {
         if (report_changes(pid)) ::_exit(0);
         bool ready[2];
-        if (!wait_readable(fds, ready, 2, Deadline::max())) ::_exit(126);
+        if (!wait_until_readable(fds, ready, 2, Deadline::max())) ::_exit(126);
         if (ready[1]) clear_child_ended();
         if (!ready[0]) continue;
         char what;

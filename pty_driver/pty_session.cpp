@@ -116,7 +116,7 @@ ChildPlan PtySession::plan_child(const Launch &launch) {
 // The job's pid, which its shell names first.
 void PtySession::await_job() {
     bool ready;
-    if (!wait_readable(&job_status_, &ready, 1, deadline_after(30s)))
+    if (!wait_until_readable(&job_status_, &ready, 1, deadline_after(30s)))
         fail_because("starting the job", "no word from its shell within 30 s");
     pid_t job = -1;
     if (::read(job_status_, &job, sizeof job) != sizeof job)
@@ -171,7 +171,7 @@ void PtySession::drain(Deadline deadline) {
     bool ready;
     if (master_ < 0)
         std::this_thread::sleep_until(deadline); // hung up: nothing more can come
-    else if (wait_readable(&master_, &ready, 1, deadline))
+    else if (wait_until_readable(&master_, &ready, 1, deadline))
         read_screen();
 }
 
@@ -209,7 +209,7 @@ std::optional<int> PtySession::next_job_status(std::chrono::milliseconds timeout
     for (;;) {
         const int fds[2] = {job_status_, master_};
         bool ready[2];
-        if (!wait_readable(fds, ready, 2, deadline)) return std::nullopt;
+        if (!wait_until_readable(fds, ready, 2, deadline)) return std::nullopt;
         if (ready[1]) read_screen();
         if (!ready[0]) continue;
         int status;
@@ -261,7 +261,7 @@ std::optional<int> PtySession::wait_exit(std::chrono::milliseconds timeout) {
         if (child == Child::ended) status_ = status;
         if (child != Child::running) break; // ended, or reaped by someone else already
         bool ready[2];
-        if (!wait_readable(fds, ready, 2, deadline)) break;
+        if (!wait_until_readable(fds, ready, 2, deadline)) break;
         if (ready[0]) clear_child_ended();
         if (ready[1]) read_screen();
     }

@@ -40,7 +40,7 @@ void on_child_changed(int) {
 
 } // namespace
 
-bool wait_readable(const int *fds, bool *ready, int count, Deadline deadline) {
+bool wait_until_readable(const int *fds, bool *ready, int count, Deadline deadline) {
     for (;;) {
         std::fill(ready, ready + count, false);
         const int timeout_ms = milliseconds_left(deadline);
@@ -125,7 +125,7 @@ std::optional<int> wait_for_child(pid_t pid, Deadline deadline) {
             break;
         }
         bool ready;
-        if (!wait_readable(&ended, &ready, 1, deadline)) return std::nullopt;
+        if (!wait_until_readable(&ended, &ready, 1, deadline)) return std::nullopt;
         clear_child_ended();
     }
 }

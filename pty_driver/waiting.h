@@ -13,7 +13,7 @@ using Deadline = std::chrono::steady_clock::time_point;
 // `deadline` passes, and sets `ready[i]` for each that can. False at the deadline or on an
 // error other than an interruption, which only makes it wait on. select() on macOS, whose
 // poll() cannot wait on a terminal device; poll() elsewhere.
-bool wait_readable(const int *fds, bool *ready, int count, Deadline deadline);
+bool wait_until_readable(const int *fds, bool *ready, int count, Deadline deadline);
 
 // A descriptor that becomes readable whenever a child of this process ends: the first call puts
 // in a SIGCHLD handler that writes a byte to it. clear_child_ended() reads what is there.

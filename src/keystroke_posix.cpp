@@ -86,7 +86,7 @@ bool is_stop_signal(int signal_number) {
 
 // What the handlers need, filled in before they are installed. Signal handlers can reach
 // nothing else, so this is the one piece of state kept outside the wait itself.
-struct Waiting {
+struct HandlerState {
     int fd;
     termios saved;
     termios reading;
@@ -99,17 +99,17 @@ struct Waiting {
     sigset_t mask;
     volatile sig_atomic_t stopping; // a stop signal's handler is between its stop and its return
 };
-Waiting waiting;
+HandlerState state;
 
 void watch(int signal_number) {
-    if (waiting.count == max_watched) return;
-    waiting.signals[waiting.count++] = signal_number;
-    sigaddset(&waiting.mask, signal_number);
+    if (state.count == max_watched) return;
+    state.signals[state.count++] = signal_number;
+    sigaddset(&state.mask, signal_number);
 }
 
 void choose_signals() {
-    waiting.count = 0;
-    sigemptyset(&waiting.mask);
+    state.count = 0;
+    sigemptyset(&state.mask);
     for (int signal_number : ending_signals) watch(signal_number);
     for (int signal_number : stop_signals) watch(signal_number);
     watch(SIGCONT);
@@ -122,14 +122,13 @@ void choose_signals() {
 // The mode is ours to change only while our process group has the terminal: in the background
 // (after a shell's bg) the mode in force belongs to whoever is in front.
 bool in_foreground() {
-    const pid_t front = ::tcgetpgrp(waiting.fd);
+    const pid_t front = ::tcgetpgrp(state.fd);
     return front < 0 || front == ::getpgrp();
 }
 
 void put_mode(const termios &mode) {
     const int saved_errno = errno;
-    if (in_foreground())
-        retry_interrupted([&] { return waiting.calls->set_mode(waiting.fd, &mode); });
+    if (in_foreground()) retry_interrupted([&] { return state.calls->set_mode(state.fd, &mode); });
     errno = saved_errno;
 }
 
@@ -147,21 +146,21 @@ void on_signal(int signal_number) {
         // Not while a stop's handler is on its way back: until it has put itself in again, a
         // second stop would leave the mode as it is. The mask holds SIGCONT off meanwhile, but
         // qemu-user runs this handler inside that one all the same.
-        if (!waiting.stopping) put_mode(waiting.reading);
+        if (!state.stopping) put_mode(state.reading);
     } else if (is_stop_signal(signal_number)) {
-        put_mode(waiting.saved);
-        waiting.stopping = 1;
+        put_mode(state.saved);
+        state.stopping = 1;
         take_default(signal_number);
         sigset_t stop;
         sigemptyset(&stop);
         sigaddset(&stop, signal_number);
         ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
         ::raise(signal_number); // stops here until continued
-        ::sigaction(signal_number, &waiting.handler, nullptr);
-        waiting.stopping = 0;
-        put_mode(waiting.reading);
+        ::sigaction(signal_number, &state.handler, nullptr);
+        state.stopping = 0;
+        put_mode(state.reading);
     } else {
-        put_mode(waiting.saved);
+        put_mode(state.saved);
         // Blocked until this handler returns, then it ends the process by the same signal, with
         // the default action (a core where the limits allow). A fault strikes again on return.
         take_default(signal_number);
@@ -171,24 +170,23 @@ void on_signal(int signal_number) {
 }
 
 void install_handlers() {
-    waiting.handler = {};
-    waiting.handler.sa_handler = on_signal;
-    waiting.handler.sa_mask = waiting.mask;
-    waiting.handler.sa_flags = 0; // no SA_RESTART: the calls retry on EINTR themselves
-    for (std::size_t i = 0; i < waiting.count; ++i) {
-        const int signal_number = waiting.signals[i];
+    state.handler = {};
+    state.handler.sa_handler = on_signal;
+    state.handler.sa_mask = state.mask;
+    state.handler.sa_flags = 0; // no SA_RESTART: the calls retry on EINTR themselves
+    for (std::size_t i = 0; i < state.count; ++i) {
+        const int signal_number = state.signals[i];
         // One call each: it hands back the action it replaced.
-        ::sigaction(signal_number, &waiting.handler, &waiting.previous[i]);
+        ::sigaction(signal_number, &state.handler, &state.previous[i]);
         // A signal the parent chose to ignore (nohup, a background job) stays ignored.
-        waiting.installed[i] =
-            signal_number == SIGCONT || waiting.previous[i].sa_handler != SIG_IGN;
-        if (!waiting.installed[i]) ::sigaction(signal_number, &waiting.previous[i], nullptr);
+        state.installed[i] = signal_number == SIGCONT || state.previous[i].sa_handler != SIG_IGN;
+        if (!state.installed[i]) ::sigaction(signal_number, &state.previous[i], nullptr);
     }
 }
 
 void remove_handlers() {
-    for (std::size_t i = 0; i < waiting.count; ++i)
-        if (waiting.installed[i]) ::sigaction(waiting.signals[i], &waiting.previous[i], nullptr);
+    for (std::size_t i = 0; i < state.count; ++i)
+        if (state.installed[i]) ::sigaction(state.signals[i], &state.previous[i], nullptr);
 }
 
 // A lone Escape is told from the start of a sequence only by the time until the next byte.
@@ -230,26 +228,25 @@ termios keystroke_mode(termios mode) {
 int wait_for_keystroke_on(int fd, const TerminalCalls &calls) {
     termios saved;
     if (retry_interrupted([&] { return calls.get_mode(fd, &saved); }) != 0) return key_eof;
-    waiting.fd = fd;
-    waiting.saved = saved;
-    waiting.reading = keystroke_mode(saved);
-    waiting.calls = &calls;
-    waiting.stopping = 0;
+    state.fd = fd;
+    state.saved = saved;
+    state.reading = keystroke_mode(saved);
+    state.calls = &calls;
+    state.stopping = 0;
     choose_signals();
 
     // Held off while the handlers go in, so that a signal the parent ignored cannot meet ours
     // in the moment before the ignoring is put back.
     sigset_t outside;
-    ::sigprocmask(SIG_BLOCK, &waiting.mask, &outside);
+    ::sigprocmask(SIG_BLOCK, &state.mask, &outside);
     install_handlers();
     ::sigprocmask(SIG_SETMASK, &outside, nullptr);
     // Not held off for the change: started in the background, the change must stop the program
     // by SIGTTOU before it changes anything. A handler that runs before it finds nothing to undo.
-    const bool changed =
-        retry_interrupted([&] { return calls.set_mode(fd, &waiting.reading); }) == 0;
+    const bool changed = retry_interrupted([&] { return calls.set_mode(fd, &state.reading); }) == 0;
     const int key = changed ? read_keystroke(fd, calls) : key_eof;
     // Held off again, so that no handler can bring the reading mode back once it is undone.
-    ::sigprocmask(SIG_BLOCK, &waiting.mask, nullptr);
+    ::sigprocmask(SIG_BLOCK, &state.mask, nullptr);
     if (changed) put_mode(saved); // a terminal that is gone cannot be put back: nothing to do
     remove_handlers();
     ::sigprocmask(SIG_SETMASK, &outside, nullptr);

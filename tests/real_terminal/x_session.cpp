@@ -44,7 +44,7 @@ std::string read_until(int fd, Clock::time_point deadline, bool line) {
     std::string text;
     while (!line || text.find('\n') == std::string::npos) {
         bool ready;
-        if (!wait_readable(&fd, &ready, 1, deadline)) break;
+        if (!wait_until_readable(&fd, &ready, 1, deadline)) break;
         char buffer[512];
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got <= 0) break; // the writer closed its end: it is ending
