@@ -3,6 +3,7 @@
 // and the cost and size of one whole run with no terminal. The C peers include the same C source
 // built static on glibc and on musl, the floors for the .deb's image and the tarball's.
 
+#include "child_setup.h"
 #include "exec_args.h"
 #include "files.h"
 #include "pty_session.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -108,20 +108,12 @@ struct WholeRun {
 
 // One run with no terminal: a new session, input from /dev/null, output to a file.
 pid_t start_detached(const std::vector<std::string> &argv, const std::string &output) {
-    const ExecArgs exec(argv, {});
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open("/dev/null", O_WRONLY);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::execve(exec.argv()[0], exec.argv(), exec.envp());
-        ::_exit(127);
-    }
-    return pid;
+    ChildPlan plan;
+    plan.controlling_terminal = false;
+    plan.streams[0] = plan.streams[2] = Stream::null;
+    plan.streams[1] = Stream::file;
+    plan.files[1] = output;
+    return start_child(plan, ExecArgs(argv, {}));
 }
 
 std::optional<long long> count_instructions(const std::string &valgrind,

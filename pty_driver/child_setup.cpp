@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+extern char **environ; // which not every C library declares
+
 namespace {
 
 // Where descriptor `target` comes from, above 2 so that no source is overwritten by another's
@@ -78,8 +80,19 @@ void run_child(const ChildPlan &plan, const ExecArgs &exec) {
     ::setrlimit(RLIMIT_CORE, &no_core);
     reset_signals(plan.ignored_signals);
     if (plan.job == Job::none) {
-        ::execve(exec.argv()[0], exec.argv(), exec.envp());
+        if (plan.search_path) {
+            environ = const_cast<char **>(exec.envp()); // execvpe is glibc's alone
+            ::execvp(exec.argv()[0], exec.argv());
+        } else {
+            ::execve(exec.argv()[0], exec.argv(), exec.envp());
+        }
         ::_exit(127);
     }
     run_job_shell(plan.job, exec);
+}
+
+pid_t start_child(const ChildPlan &plan, const ExecArgs &exec) {
+    const pid_t pid = ::fork();
+    if (pid == 0) run_child(plan, exec);
+    return pid;
 }

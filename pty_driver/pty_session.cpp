@@ -64,9 +64,8 @@ void PtySession::start(const Launch &launch) {
     ChildPlan plan = plan_child(launch);
     plan.terminal = terminal.name;
     const ExecArgs exec(launch.argv, launch.extra_environment);
-    pid_ = ::fork();
+    pid_ = start_child(plan, exec);
     if (pid_ < 0) fail("fork");
-    if (pid_ == 0) run_child(plan, exec);
     for (int fd : {plan.pipe_ends[0], plan.pipe_ends[1], plan.pipe_ends[2], plan.job_status,
                    plan.job_commands})
         if (fd >= 0) ::close(fd);

@@ -1,5 +1,6 @@
 #include "x_session.h"
 
+#include "child_setup.h"
 #include "exec_args.h"
 #include "waiting.h"
 
@@ -18,24 +19,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Starts `argv` in a process group of its own, with `display` and `extra` in its environment
-// and standard input from /dev/null; standard output goes to `output` when it is not -1.
+// Starts `argv` in a session of its own, with `display` and `extra` in its environment and
+// standard input from /dev/null; standard output goes to `output` when it is not -1.
 pid_t start(const std::string &display, const std::vector<std::string> &argv,
             const std::vector<std::string> &extra, int output) {
     std::vector<std::string> environment = {"DISPLAY=" + display};
     environment.insert(environment.end(), extra.begin(), extra.end());
-    const ExecArgs exec(argv, environment);
-    const pid_t pid = ::fork();
+    ChildPlan plan;
+    plan.controlling_terminal = false;
+    plan.streams[0] = plan.streams[2] = Stream::null;
+    plan.streams[1] = output >= 0 ? Stream::pipe : Stream::null;
+    plan.pipe_ends[1] = output;
+    plan.search_path = true;
+    const pid_t pid = start_child(plan, ExecArgs(argv, environment));
     if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(output >= 0 ? output : null, 1);
-        ::dup2(null, 2);
-        ::execvpe(exec.argv()[0], exec.argv(), exec.envp());
-        ::_exit(127);
-    }
     return pid;
 }
 
