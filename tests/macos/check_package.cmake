@@ -1,7 +1,9 @@
 # Checks the Mac tarball as a Mac user unpacks it: one folder with the very image that was built,
 # its manual page, and a README, the licence, the news and notices that are a Mac's: the notices
-# name the libc++ the image carries and no Linux runtime. Every entry is owned by root.
-# Run as: cmake -DTARBALL=... -DROOT=... -DIMAGE=... -DWORK=... -DFILES=A|B|... -P check_package.cmake
+# name the libc++ the image carries and no Linux runtime, and the README the oldest macOS the
+# image is for (MINIMUM, as MAJOR.MINOR). Every entry is owned by root.
+# Run as: cmake -DTARBALL=... -DROOT=... -DIMAGE=... -DWORK=... -DFILES=A|B|... -DMINIMUM=...
+#         -P check_package.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../support/problems.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -46,10 +48,11 @@ endforeach()
 if(NOT readme MATCHES "for macOS" OR readme MATCHES "Linux|cmake")
   list(APPEND problems "the README is not a Mac user's")
 endif()
-# What a Mac user meets: the quarantine a browser's download carries, a PATH without ~/.local/bin,
-# and Terminal.app's keys that scroll.
-foreach(part "xattr -d com.apple.quarantine ${ROOT}.tar.gz" "~/.zprofile" "man greeting"
-        "Terminal.app")
+# What a Mac user meets: the macOS it needs, the quarantine a browser's download carries, a PATH
+# without ~/.local/bin, and Terminal.app's keys that scroll.
+string(REGEX REPLACE "\\..*" "" major "${MINIMUM}")
+foreach(part "macOS ${major} or later" "xattr -d com.apple.quarantine ${ROOT}.tar.gz"
+        "~/.zprofile" "man greeting" "Terminal.app")
   string(FIND "${readme}" "${part}" at)
   if(at LESS 0)
     list(APPEND problems "the README does not say ${part}")
