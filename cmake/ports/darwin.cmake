@@ -8,8 +8,8 @@
 #   CMAKE_SYSTEM_PROCESSOR  x86_64 or arm64, as Apple names them
 #   GREETING_BASELINE       the oldest Mac it is for, in words
 #   GREETING_MACOS_MINIMUM  the oldest macOS it is for, as MAJOR.MINOR: one whose system library
-#                           stubs zig carries (11 to 13 for zig 0.11; 11 is the first that runs
-#                           on Apple silicon)
+#                           stubs zig carries (lib/libc/darwin/ in zig's folder); on Apple
+#                           silicon 11 at the oldest
 # The preset is named as the toolchain file, and so is the tarball: two targets never share one.
 if(NOT CMAKE_SYSTEM_PROCESSOR OR NOT GREETING_BASELINE OR NOT GREETING_MACOS_MINIMUM)
   message(FATAL_ERROR "cmake/ports/darwin.cmake is included by a port's toolchain file in "
