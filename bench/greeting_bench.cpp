@@ -104,6 +104,7 @@ struct WholeRun {
     long peak_rss_kib = 0;
     std::optional<long long> instructions;
     std::optional<long long> stripped_bytes;
+    std::string output; // what the last run wrote
 };
 
 // One run with no terminal: a new session, input from /dev/null, output to a file.
@@ -165,6 +166,7 @@ WholeRun whole_run(const Program &program, int runs, const std::string &valgrind
         samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         result.peak_rss_kib = std::max(result.peak_rss_kib, usage.ru_maxrss);
     }
+    result.output = read_file(output);
     ::unlink(output.c_str());
     result.median_ms = percentile(samples, 0.5);
     result.instructions = count_instructions(valgrind, program.argv, work);
@@ -252,8 +254,16 @@ void goal(const char *what, bool met, const std::string &figure) {
     std::printf("  %-58s %-6s %s\n", what, met ? "met" : "MISSED", figure.c_str());
 }
 
+// A peer stands beside greeting only while it writes the same bytes.
+void print_peer_goal(const std::vector<Figures> &all) {
+    std::string differing;
+    for (const Figures &peer : all)
+        if (peer.whole.output != all[0].whole.output) differing += " " + peer.name + ";";
+    goal("every peer writes what greeting writes", differing.empty(),
+         differing.empty() ? "" : "not:" + differing);
+}
+
 void print_latency_goals(const Figures &ours, const Figures &shell) {
-    std::printf("\nGoals\n");
     const auto &escape = ours.latency.at("lone Escape");
     if (escape)
         goal("lone Escape ends the wait within 15 ms (median)", escape->median_ms <= 15,
@@ -332,6 +342,8 @@ int main(int argc, char **argv) {
     print_whole_runs(all);
     std::printf("\nRatios, greeting / peer\n");
     for (std::size_t peer = 1; peer < all.size(); ++peer) print_ratios(all[0], all[peer], keys);
+    std::printf("\nGoals\n");
+    print_peer_goal(all);
     print_latency_goals(all[0], all.back());
     if (given["c-library"] != "musl")
         print_deb_goals(all[0], all[1]);
