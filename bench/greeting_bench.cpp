@@ -104,7 +104,7 @@ struct WholeRun {
     long peak_rss_kib = 0;
     std::optional<long long> instructions;
     std::optional<long long> stripped_bytes;
-    std::string output; // what the last run wrote
+    std::string output; // what the first run wrote
 };
 
 // One run with no terminal: a new session, input from /dev/null, output to a file.
@@ -152,26 +152,36 @@ std::optional<long long> stripped_size(const std::string &strip, const std::stri
     return static_cast<long long>(info.st_size);
 }
 
-WholeRun whole_run(const Program &program, int runs, const std::string &valgrind,
-                   const std::string &strip, const Folder &work) {
-    WholeRun result;
-    std::vector<double> samples;
+// Whole runs of every program, taken in turn, so that a change in the machine's load falls on
+// all of them alike: each one's median wall time, peak memory and output, then its instructions
+// and stripped size.
+std::vector<WholeRun> whole_runs(const std::vector<Program> &programs, int runs,
+                                 const std::string &valgrind, const std::string &strip,
+                                 const Folder &work) {
+    std::vector<WholeRun> results(programs.size());
+    std::vector<std::vector<double>> samples(programs.size());
     const std::string output = work / "output";
     for (int run = 0; run < runs; ++run) {
-        const auto start = Clock::now();
-        const pid_t pid = start_detached(program.argv, output);
-        int status;
-        rusage usage{};
-        ::wait4(pid, &status, 0, &usage);
-        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        result.peak_rss_kib = std::max(result.peak_rss_kib, usage.ru_maxrss);
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            const auto start = Clock::now();
+            const pid_t pid = start_detached(programs[i].argv, output);
+            int status;
+            rusage usage{};
+            ::wait4(pid, &status, 0, &usage);
+            samples[i].push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            results[i].peak_rss_kib = std::max(results[i].peak_rss_kib, usage.ru_maxrss);
+            if (run == 0) results[i].output = read_file(output);
+        }
     }
-    result.output = read_file(output);
     ::unlink(output.c_str());
-    result.median_ms = percentile(samples, 0.5);
-    result.instructions = count_instructions(valgrind, program.argv, work);
-    if (!strip.empty()) result.stripped_bytes = stripped_size(strip, program.argv[0], work);
-    return result;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        results[i].median_ms = percentile(samples[i], 0.5);
+        results[i].instructions = count_instructions(valgrind, programs[i].argv, work);
+        if (!strip.empty())
+            results[i].stripped_bytes = stripped_size(strip, programs[i].argv[0], work);
+    }
+    return results;
 }
 
 std::string ratio(double ours, double theirs) {
@@ -335,9 +345,11 @@ int main(int argc, char **argv) {
     for (const Program &program : programs) {
         Figures figures{program.name, {}, {}};
         for (const Key &key : keys) figures.latency[key.name] = key_to_exit(program, key, runs);
-        figures.whole = whole_run(program, runs * 5, given["valgrind"], given["strip"], work);
         all.push_back(figures);
     }
+    const std::vector<WholeRun> whole =
+        whole_runs(programs, runs * 5, given["valgrind"], given["strip"], work);
+    for (std::size_t i = 0; i < all.size(); ++i) all[i].whole = whole[i];
     print_latencies(all, keys);
     print_whole_runs(all);
     std::printf("\nRatios, greeting / peer\n");
