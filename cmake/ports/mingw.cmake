@@ -8,8 +8,10 @@ if(NOT GREETING_TRIPLET OR NOT GREETING_WINE_NAME)
 endif()
 string(REGEX REPLACE "-.*" "" cpu ${GREETING_TRIPLET})
 string(REPLACE "_" "-" cpu ${cpu}) # Debian's package names write x86_64 as x86-64
-set(GREETING_PORT_NEEDS ${GREETING_TRIPLET}-g++ ${GREETING_WINE_NAME} wineserver)
-set(GREETING_PORT_PACKAGES g++-mingw-w64-${cpu} wine ${GREETING_WINE_PACKAGE})
+# strip-nondeterminism writes the zip again, sorted (packaging/cpack_post_build.cmake).
+set(GREETING_PORT_NEEDS ${GREETING_TRIPLET}-g++ ${GREETING_WINE_NAME} wineserver
+    strip-nondeterminism)
+set(GREETING_PORT_PACKAGES g++-mingw-w64-${cpu} wine ${GREETING_WINE_PACKAGE} strip-nondeterminism)
 set(GREETING_PORT_PATHS /usr/lib/wine) # where Debian keeps wine64
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 answer_as_a_script_or_configure()
