@@ -113,29 +113,27 @@ if(WIN32)
   runtime_sources(libstdc++.a GREETING_GCC libmsvcrt.a GREETING_MINGW)
   set(notices_template ${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY-NOTICES.in)
   set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
-elseif(GREETING_C_LIBRARY STREQUAL "musl")
-  # musl and LLVM's runtimes, as zig carries them and its clang's release.
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} version OUTPUT_VARIABLE GREETING_ZIG_VERSION
-                  OUTPUT_STRIP_TRAILING_WHITESPACE)
-  get_filename_component(zig_home "${CMAKE_CXX_COMPILER}" DIRECTORY)
-  file(STRINGS ${zig_home}/lib/libc/musl/src/internal/version.h GREETING_MUSL_VERSION
-       REGEX "#define VERSION ")
-  string(REGEX REPLACE ".*\"(.*)\".*" "\\1" GREETING_MUSL_VERSION "${GREETING_MUSL_VERSION}")
-  set(GREETING_LLVM_VERSION ${CMAKE_CXX_COMPILER_VERSION})
-  set(notices_template ${PROJECT_SOURCE_DIR}/packaging/musl/THIRD-PARTY-NOTICES.in)
-  set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
-elseif(APPLE)
-  # libc++ and libc++abi as zig carries them, from the LLVM release its clang is.
+elseif(APPLE OR GREETING_C_LIBRARY STREQUAL "musl")
+  # zig's runtimes, as zig carries them, from the LLVM release its clang is: libc++ and
+  # libc++abi on a Mac; those, libunwind, compiler-rt and musl on musl.
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} version OUTPUT_VARIABLE GREETING_ZIG_VERSION
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(GREETING_LLVM_VERSION ${CMAKE_CXX_COMPILER_VERSION})
-  set(notices_template ${PROJECT_SOURCE_DIR}/packaging/macos/THIRD-PARTY-NOTICES.in)
   set(notices_file ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
-  string(SUBSTRING "${GREETING_BASELINE}" 0 1 first) # the baseline's words, as a sentence
-  string(TOUPPER "${first}" first)
-  string(SUBSTRING "${GREETING_BASELINE}" 1 -1 rest)
-  set(GREETING_NEEDS "${first}${rest}. Nothing \
+  if(APPLE)
+    set(notices_template ${PROJECT_SOURCE_DIR}/packaging/macos/THIRD-PARTY-NOTICES.in)
+    string(SUBSTRING "${GREETING_BASELINE}" 0 1 first) # the baseline's words, as a sentence
+    string(TOUPPER "${first}" first)
+    string(SUBSTRING "${GREETING_BASELINE}" 1 -1 rest)
+    set(GREETING_NEEDS "${first}${rest}. Nothing \
 else: libc++ is inside the program, which uses only the system library every Mac has.")
+  else()
+    set(notices_template ${PROJECT_SOURCE_DIR}/packaging/musl/THIRD-PARTY-NOTICES.in)
+    get_filename_component(zig_home "${CMAKE_CXX_COMPILER}" DIRECTORY)
+    file(STRINGS ${zig_home}/lib/libc/musl/src/internal/version.h GREETING_MUSL_VERSION
+         REGEX "#define VERSION ")
+    string(REGEX REPLACE ".*\"(.*)\".*" "\\1" GREETING_MUSL_VERSION "${GREETING_MUSL_VERSION}")
+  endif()
 else()
   runtime_sources(libstdc++.a GREETING_GCC libc.a GREETING_LIBC)
   # The binary package that holds GCC's copyright file, named for the compiler its source is.
