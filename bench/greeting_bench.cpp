@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -22,7 +23,6 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -140,16 +140,16 @@ std::optional<long long> count_instructions(const std::string &valgrind,
 // The image's size as a package carries it: a copy, stripped.
 std::optional<long long> stripped_size(const std::string &strip, const std::string &image,
                                        const Folder &work) {
+    namespace fs = std::filesystem;
     const std::string copy = work / "stripped";
-    int status;
-    ::waitpid(start_detached({"/bin/cp", image, copy}, "/dev/null"), &status, 0);
-    ::waitpid(start_detached({strip, copy}, "/dev/null"), &status, 0);
-    struct stat info {};
-    const bool measured =
-        WIFEXITED(status) && WEXITSTATUS(status) == 0 && ::stat(copy.c_str(), &info) == 0;
-    ::unlink(copy.c_str());
-    if (!measured) return std::nullopt;
-    return static_cast<long long>(info.st_size);
+    std::error_code error;
+    int status = -1;
+    if (fs::copy_file(image, copy, fs::copy_options::overwrite_existing, error))
+        ::waitpid(start_detached({strip, copy}, "/dev/null"), &status, 0);
+    const std::uintmax_t bytes = fs::file_size(copy, error);
+    fs::remove(copy, error);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return static_cast<long long>(bytes);
 }
 
 // Whole runs of every program, taken in turn, so that a change in the machine's load falls on
